@@ -1,0 +1,167 @@
+#include "net/web_request.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace zorano {
+
+namespace {
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// from_chars takes no "+"; a sign followed by another sign must not slip through.
+std::string_view withoutPlus(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string percentEncode(std::string_view value) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size() * 3);
+    for (char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUnreserved(c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string buildAddress(std::string_view base, std::string_view path,
+                         std::initializer_list<std::pair<std::string_view, std::string>> query) {
+    std::string address;
+    address.reserve(base.size() + path.size() + 64);
+    address.append(base).append(path);
+    char separator = '?';
+    for (const auto& [key, value] : query) {
+        address += separator;
+        address.append(key);
+        address += '=';
+        address += percentEncode(value);
+        separator = '&';
+    }
+    return address;
+}
+
+bool plainFetchOk(const HttpExchange& exchange) {
+    return exchange.done && !exchange.networkError && exchange.status < 400;
+}
+
+bool noNetworkError(const HttpExchange& exchange) {
+    return exchange.done && !exchange.networkError;
+}
+
+bool noNetworkOrHttpError(const HttpExchange& exchange) {
+    return exchange.done && !exchange.networkError && !exchange.httpError();
+}
+
+std::string handedBody(const HttpExchange& exchange) {
+    return noNetworkError(exchange) ? exchange.body : std::string();
+}
+
+std::string_view trimWhitespace(std::string_view text) {
+    while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool trimmedEquals(std::string_view body, std::string_view word) {
+    return trimWhitespace(body) == word;
+}
+
+int bodyAsInt(std::string_view body) {
+    const std::string_view text = withoutPlus(trimWhitespace(body));
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+std::optional<double> bodyAsDecimal(std::string_view body) {
+    const std::string_view text = withoutPlus(trimWhitespace(body));
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::vector<std::string> splitFields(std::string_view body) {
+    std::vector<std::string> fields;
+    for (;;) {
+        const std::size_t slash = body.find('/');
+        fields.emplace_back(body.substr(0, slash));
+        if (slash == std::string_view::npos) return fields;
+        body.remove_prefix(slash + 1);
+    }
+}
+
+std::optional<nlohmann::json> parseJsonObject(std::string_view body) {
+    if (trimWhitespace(body).empty()) {
+        devlog::info("json: empty body, nothing to read");
+        return std::nullopt;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) {
+        devlog::info("json: body is not JSON: " + std::string(body.substr(0, 200)));
+        return std::nullopt;
+    }
+    if (!parsed.is_object()) {
+        devlog::info("json: body is JSON but not an object: " + std::string(body.substr(0, 200)));
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+void readMember(const nlohmann::json& record, const char* name, std::string& field) {
+    if (!record.is_object()) return;
+    const auto member = record.find(name);
+    if (member != record.end() && member->is_string()) field = member->get<std::string>();
+}
+
+void readMember(const nlohmann::json& record, const char* name, int& field) {
+    if (!record.is_object()) return;
+    const auto member = record.find(name);
+    if (member == record.end()) return;
+    if (member->is_number_unsigned()) {
+        const auto value = member->get<std::uint64_t>();
+        if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            field = static_cast<int>(value);
+        }
+    } else if (member->is_number_integer()) {
+        const auto value = member->get<std::int64_t>();
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+            field = static_cast<int>(value);
+        }
+    }
+}
+
+void readMember(const nlohmann::json& record, const char* name, bool& field) {
+    if (!record.is_object()) return;
+    const auto member = record.find(name);
+    if (member != record.end() && member->is_boolean()) field = member->get<bool>();
+}
+
+}  // namespace zorano

@@ -1,0 +1,35 @@
+#pragma once
+// The preference store: persistent typed keys shared by every scene and every run.
+// Absent keys read 0, 0.0 or ""; writes are visible at once; save() makes them durable.
+#include <string>
+#include <string_view>
+
+namespace zorano {
+
+class Preferences {
+public:
+    virtual ~Preferences() = default;
+
+    virtual int getInt(std::string_view key) const = 0;            // 0 when absent
+    virtual float getFloat(std::string_view key) const = 0;        // 0.0 when absent
+    virtual std::string getString(std::string_view key) const = 0;  // "" when absent
+    virtual void setInt(std::string_view key, int value) = 0;
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual void deleteKey(std::string_view key) = 0;
+    virtual void deleteAll() = 0;
+    virtual void save() = 0;  // flush every pending write to durable storage, in one transaction
+};
+
+// The flag file: a second, file-backed store of booleans. Only the master mute lives here.
+class FlagStore {
+public:
+    virtual ~FlagStore() = default;
+
+    virtual bool get(std::string_view key, bool fallback) const = 0;
+    virtual void set(std::string_view key, bool value) = 0;
+    virtual void flush() = 0;  // write the file to disk now, replacing it atomically
+};
+
+}  // namespace zorano

@@ -1,0 +1,284 @@
+#pragma once
+// What a component type tells the scene loader: its scene settings and its named operations,
+// declared once in a static describe() next to its fields:
+//
+//   static void describe(Describe<GameManager>& d) {
+//       d.setting("PuzzleCount", &GameManager::PuzzleCount);
+//       d.op("wins", &GameManager::wins);
+//   }
+//
+// The loader checks every key, type and operation name of a scene file against these tables.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math.h"
+
+namespace zorano {
+
+class Component;
+class GameObject;
+class Engine;
+
+// A fault in scene data; the loader adds the file, object and field to the message.
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The argument of a named operation: none, or one int, float, string, bool or object.
+enum class ArgKind { none, integer, number, text, boolean, object };
+const char* argKindName(ArgKind kind);
+
+struct Arg {
+    ArgKind kind = ArgKind::none;
+    int i = 0;
+    float f = 0;
+    std::string s;
+    bool b = false;
+    GameObject* obj = nullptr;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::none;
+    std::function<void(Component&, const Arg&)> call;
+};
+
+// Resolves the object paths that scene settings refer to. The loader supplies one.
+class SettingContext {
+public:
+    virtual ~SettingContext() = default;
+    virtual GameObject& object(const std::string& path) = 0;  // throws SceneError when dangling
+    virtual Engine& engine() = 0;
+};
+
+struct SettingInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json&, SettingContext&)> apply;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<SettingInfo> settings;
+    std::vector<OpInfo> ops;
+
+    const SettingInfo* findSetting(std::string_view key) const;
+    const OpInfo* findOp(std::string_view op) const;
+};
+
+// An enumeration read from a scene by the names of its values.
+template <class E>
+using EnumNames = std::vector<std::pair<const char*, E>>;
+
+// A list of callbacks configured in the scene: a button's onClick, a piece's animation events.
+struct EventBinding {
+    GameObject* target = nullptr;
+    Component* component = nullptr;  // null: an operation of the object itself ("SetActive")
+    std::uint64_t componentId = 0;
+    const OpInfo* op = nullptr;
+    Arg arg;
+};
+
+struct Event {
+    std::vector<EventBinding> bindings;
+    void fire() const;  // calls every binding in order; bindings on destroyed objects are skipped
+};
+
+namespace settings {
+
+GameObject& resolveObject(const nlohmann::json& value, SettingContext& ctx);
+Component& resolveComponent(const nlohmann::json& value, SettingContext& ctx,
+                            bool (*matches)(Component&), const std::type_info& type);
+Event readEvent(const nlohmann::json& value, SettingContext& ctx);
+Arg readArg(ArgKind kind, const nlohmann::json* value, SettingContext& ctx);
+
+template <class T>
+struct Codec;
+
+template <>
+struct Codec<int> {
+    static void read(int& out, const nlohmann::json& v, SettingContext&) {
+        if (!v.is_number_integer()) throw SceneError("expected an integer, got " + v.dump());
+        auto n = v.get<long long>();
+        if (n < INT32_MIN || n > INT32_MAX) throw SceneError("integer out of range: " + v.dump());
+        out = static_cast<int>(n);
+    }
+};
+template <>
+struct Codec<float> {
+    static void read(float& out, const nlohmann::json& v, SettingContext&) {
+        if (!v.is_number()) throw SceneError("expected a number, got " + v.dump());
+        out = v.get<float>();
+    }
+};
+template <>
+struct Codec<bool> {
+    static void read(bool& out, const nlohmann::json& v, SettingContext&) {
+        if (!v.is_boolean()) throw SceneError("expected true or false, got " + v.dump());
+        out = v.get<bool>();
+    }
+};
+template <>
+struct Codec<std::string> {
+    static void read(std::string& out, const nlohmann::json& v, SettingContext&) {
+        if (!v.is_string()) throw SceneError("expected a text, got " + v.dump());
+        out = v.get<std::string>();
+    }
+};
+template <>
+struct Codec<Vec2> {
+    static void read(Vec2& out, const nlohmann::json& v, SettingContext&);
+};
+template <>
+struct Codec<Vec3> {
+    static void read(Vec3& out, const nlohmann::json& v, SettingContext&);
+};
+template <>
+struct Codec<Color> {
+    static void read(Color& out, const nlohmann::json& v, SettingContext&);
+};
+template <>
+struct Codec<Rect> {
+    static void read(Rect& out, const nlohmann::json& v, SettingContext&);
+};
+template <>
+struct Codec<GameObject*> {
+    static void read(GameObject*& out, const nlohmann::json& v, SettingContext& ctx) {
+        out = v.is_null() ? nullptr : &resolveObject(v, ctx);
+    }
+};
+template <>
+struct Codec<Event> {
+    static void read(Event& out, const nlohmann::json& v, SettingContext& ctx) {
+        out = readEvent(v, ctx);
+    }
+};
+template <>
+struct Codec<std::map<std::string, float>> {
+    static void read(std::map<std::string, float>& out, const nlohmann::json& v, SettingContext&);
+};
+
+// A reference to a component of type C on an object: written in the scene as the object's path.
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct Codec<C*> {
+    static void read(C*& out, const nlohmann::json& v, SettingContext& ctx) {
+        if (v.is_null()) {
+            out = nullptr;
+            return;
+        }
+        out = dynamic_cast<C*>(&resolveComponent(
+            v, ctx, [](Component& c) { return dynamic_cast<C*>(&c) != nullptr; }, typeid(C)));
+    }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static void read(std::vector<T>& out, const nlohmann::json& v, SettingContext& ctx) {
+        if (!v.is_array()) throw SceneError("expected a list, got " + v.dump());
+        std::vector<T> items(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            try {
+                Codec<T>::read(items[i], v[i], ctx);
+            } catch (const SceneError& e) {
+                throw SceneError("item " + std::to_string(i) + ": " + e.what());
+            }
+        }
+        out = std::move(items);
+    }
+};
+
+template <class T>
+constexpr ArgKind argKindOf() {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, int>) return ArgKind::integer;
+    else if constexpr (std::is_same_v<U, float>) return ArgKind::number;
+    else if constexpr (std::is_same_v<U, std::string>) return ArgKind::text;
+    else if constexpr (std::is_same_v<U, bool>) return ArgKind::boolean;
+    else if constexpr (std::is_same_v<U, GameObject*>) return ArgKind::object;
+    else static_assert(sizeof(U) == 0, "operations take no argument or one int, float, string, bool or object");
+}
+
+template <class T>
+decltype(auto) argValue(const Arg& a) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, int>) return a.i;
+    else if constexpr (std::is_same_v<U, float>) return a.f;
+    else if constexpr (std::is_same_v<U, std::string>) return (a.s);
+    else if constexpr (std::is_same_v<U, bool>) return a.b;
+    else return a.obj;
+}
+
+}  // namespace settings
+
+template <class T>
+class Describe {
+public:
+    explicit Describe(TypeInfo& info) : info_(info) {}
+
+    template <class C, class M>
+    Describe& setting(const char* name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.settings.push_back(
+            {name, [member](Component& c, const nlohmann::json& v, SettingContext& ctx) {
+                 settings::Codec<M>::read(static_cast<T&>(c).*member, v, ctx);
+             }});
+        return *this;
+    }
+
+    template <class C, class E>
+        requires std::is_enum_v<E>
+    Describe& setting(const char* name, E C::*member, EnumNames<E> names) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.settings.push_back(
+            {name, [member, names](Component& c, const nlohmann::json& v, SettingContext&) {
+                 if (v.is_string()) {
+                     for (auto& [n, e] : names) {
+                         if (v.get<std::string>() == n) {
+                             static_cast<T&>(c).*member = e;
+                             return;
+                         }
+                     }
+                 }
+                 std::string known;
+                 for (auto& [n, e] : names) known += std::string(known.empty() ? "" : ", ") + n;
+                 throw SceneError("expected one of " + known + ", got " + v.dump());
+             }});
+        return *this;
+    }
+
+    template <class C>
+    Describe& op(const char* name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.ops.push_back({name, ArgKind::none,
+                             [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+
+    template <class C, class A>
+    Describe& op(const char* name, void (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.ops.push_back({name, settings::argKindOf<A>(), [fn](Component& c, const Arg& a) {
+                                 (static_cast<T&>(c).*fn)(settings::argValue<A>(a));
+                             }});
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+}  // namespace zorano

@@ -1,0 +1,127 @@
+#include "platform/task.h"
+
+#include <exception>
+
+#include "platform/engine.h"
+#include "platform/http.h"
+#include "platform/log.h"
+
+namespace zorano {
+
+void Task::promise_type::unhandled_exception() {
+    // A failing sequence ends there; the game goes on.
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        devlog::error(std::string("a timed sequence failed: ") + e.what());
+    } catch (...) {
+        devlog::error("a timed sequence failed");
+    }
+}
+
+void WaitSeconds::await_suspend(Task::Handle h) const {
+    auto& p = h.promise();
+    if (seconds <= 0) {
+        p.wake = {WakeKind::frame, 0, p.engine->frameCount() + 1, {}};
+    } else {
+        p.wake = {WakeKind::time, p.engine->time() + seconds, 0, {}};
+    }
+}
+
+void WaitNextFrame::await_suspend(Task::Handle h) const {
+    auto& p = h.promise();
+    p.wake = {WakeKind::frame, 0, p.engine->frameCount() + 1, {}};
+}
+
+void WaitEndOfFrame::await_suspend(Task::Handle h) const {
+    h.promise().wake = {WakeKind::endOfFrame, 0, 0, {}};
+}
+
+void WaitUntil::await_suspend(Task::Handle h) const {
+    h.promise().wake = {WakeKind::condition, 0, 0, ready};
+}
+
+WaitUntil sceneLoaded(std::shared_ptr<const LoadOperation> load) {
+    return {[load] { return load->done; }};
+}
+
+WaitUntil response(std::shared_ptr<const HttpExchange> exchange) {
+    return {[exchange] { return !exchange || exchange->done; }};
+}
+
+SequenceRunner::~SequenceRunner() {
+    for (auto& e : entries_)
+        if (e.handle) e.handle.destroy();
+}
+
+void SequenceRunner::start(std::uint64_t owner, Task task) {
+    Task::Handle h = task.release();
+    if (!h) return;
+    h.promise().engine = &engine_;
+    entries_.push_back({owner, h});
+    resume(entries_.back());
+}
+
+void SequenceRunner::resume(Entry& e) {
+    // Resuming may start new sequences, which may grow the vector: work on a copy of the handle.
+    Task::Handle h = e.handle;
+    bool wasResuming = resuming_;
+    resuming_ = true;
+    h.promise().wake = {};
+    h.resume();
+    resuming_ = wasResuming;
+}
+
+void SequenceRunner::resumeDue() {
+    constexpr double kEpsilon = 1e-9;
+    const size_t count = entries_.size();  // sequences started during the pass wait their turn
+    for (size_t i = 0; i < count; ++i) {
+        Task::Handle h = entries_[i].handle;
+        if (!h || h.done() || entries_[i].owner == 0) continue;
+        const Wake& w = h.promise().wake;
+        bool due = false;
+        switch (w.kind) {
+            case WakeKind::now: due = true; break;
+            case WakeKind::time: due = engine_.time() + kEpsilon >= w.time; break;
+            case WakeKind::frame: due = engine_.frameCount() >= w.frame; break;
+            case WakeKind::condition: due = w.ready(); break;
+            case WakeKind::endOfFrame: break;
+        }
+        if (due) resume(entries_[i]);
+    }
+    sweep();
+}
+
+void SequenceRunner::resumeEndOfFrame() {
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Task::Handle h = entries_[i].handle;
+        if (!h || h.done() || entries_[i].owner == 0) continue;
+        if (h.promise().wake.kind == WakeKind::endOfFrame) resume(entries_[i]);
+    }
+    sweep();
+}
+
+void SequenceRunner::killOwner(std::uint64_t owner) {
+    for (auto& e : entries_) {
+        if (e.owner != owner) continue;
+        e.owner = 0;  // dead: destroyed by the next sweep, never resumed again
+    }
+    if (!resuming_) sweep();
+}
+
+void SequenceRunner::sweep() {
+    if (resuming_) return;
+    std::vector<Entry> keep;
+    keep.reserve(entries_.size());
+    for (auto& e : entries_) {
+        if (e.owner == 0 || !e.handle || e.handle.done()) {
+            if (e.handle) e.handle.destroy();
+        } else {
+            keep.push_back(e);
+        }
+    }
+    entries_.swap(keep);
+}
+
+}  // namespace zorano

@@ -1,0 +1,115 @@
+#pragma once
+// UI models: texts, images, buttons, sliders, input fields and the video player. Their state is
+// what the child would see; every change is traced.
+#include <string>
+
+#include "platform/component.h"
+
+namespace zorano {
+
+class Text : public Component {
+public:
+    static void describe(Describe<Text>& d);
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);  // traced
+    Color color() const { return color_; }
+    void setColor(Color c);  // traced
+    int fontSize() const { return fontSize_; }
+    void setFontSize(int size);  // traced
+    const std::string& font() const { return font_; }
+    void setFont(const std::string& font);  // traced
+    // Right-to-left texts are given logical-order Persian and shaped for display; the others
+    // are drawn exactly as stored.
+    bool rightToLeft() const { return rtl_; }
+
+private:
+    std::string text_;
+    Color color_ = Color::black();
+    int fontSize_ = 14;
+    std::string font_;
+    bool rtl_ = false;
+};
+
+class Image : public Component {
+public:
+    static void describe(Describe<Image>& d);
+
+    const std::string& sprite() const { return sprite_; }
+    void setSprite(const std::string& sprite);  // traced; "" clears it
+    Color color() const { return color_; }
+    void setColor(Color c);  // traced
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 size);
+
+private:
+    std::string sprite_;
+    Color color_ = Color::white();
+    Vec2 size_{100, 100};
+};
+
+class Button : public Component {
+public:
+    static void describe(Describe<Button>& d);
+
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool on);  // traced
+    // A click: fires onClick when the button is shown, enabled and interactable.
+    bool click();
+    const Event& onClick() const { return onClick_; }
+
+private:
+    bool interactable_ = true;
+    Event onClick_;
+};
+
+class Slider : public Component {
+public:
+    static void describe(Describe<Slider>& d);
+
+    float value() const { return value_; }
+    void setValue(float v);  // clamped to the slider's range; traced when it changes
+
+private:
+    float value_ = 0;
+    float min_ = 0;
+    float max_ = 1;
+};
+
+class InputField : public Component {
+public:
+    static void describe(Describe<InputField>& d);
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);  // what the child typed (traced)
+
+private:
+    std::string text_;
+};
+
+class VideoPlayer : public Component {
+public:
+    static void describe(Describe<VideoPlayer>& d);
+
+    const std::string& url() const { return url_; }
+    bool isPlaying() const { return playing_; }
+    int frame() const { return frame_; }
+    int frameCount() const { return frameCount_; }
+    void play();
+    void stop();
+
+    void awake() override;
+    void update() override;
+    void onActiveChanged(bool active) override;
+
+private:
+    std::string url_;
+    int frame_ = 0;
+    int frameCount_ = 0;
+    float frameRate_ = 30;
+    bool playOnAwake_ = true;
+    bool playing_ = false;
+    double time_ = 0;
+};
+
+}  // namespace zorano

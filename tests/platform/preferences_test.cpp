@@ -1,0 +1,468 @@
+// The preference store on real files: types and defaults, exact keys, durability across a
+// reopen, deleting, and recovery from a store file that cannot be read.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/data_folder.h"
+#include "platform/file_flag_store.h"
+#include "platform/log.h"
+#include "platform/sqlite_preferences.h"
+
+namespace zorano {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, and the developer log lines written while the test runs.
+class PreferencesStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zorano-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        devlog::setSink([this](LogLevel level, std::string_view line) {
+            logged_.emplace_back(level, std::string(line));
+        });
+    }
+    void TearDown() override {
+        devlog::setSink({});
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    fs::path storeFile() const { return preferencesFile(folder_); }
+
+    bool loggedAt(LogLevel level) const {
+        for (const auto& [lineLevel, line] : logged_) {
+            if (lineLevel == level) return true;
+        }
+        return false;
+    }
+
+    // Every file in the folder whose name starts with `prefix`.
+    std::vector<fs::path> filesStartingWith(const std::string& prefix) const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry);
+        }
+        return found;
+    }
+
+    fs::path folder_;
+    std::vector<std::pair<LogLevel, std::string>> logged_;
+};
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// What one key reads back as, through each of the three getters.
+struct Expected {
+    int asInt;
+    float asFloat;
+    std::string asString;
+    bool present;
+};
+
+void expectReads(const Preferences& prefs, std::string_view key, const Expected& expected) {
+    EXPECT_EQ(prefs.getInt(key), expected.asInt);
+    // Bit patterns, so that -0.0 and NaN are checked exactly.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(prefs.getFloat(key)),
+              std::bit_cast<std::uint32_t>(expected.asFloat));
+    EXPECT_EQ(prefs.getString(key), expected.asString);
+    EXPECT_EQ(prefs.hasKey(key), expected.present);
+}
+
+struct TypeCase {
+    const char* name;
+    std::function<void(Preferences&)> write;  // writes the key "k"
+    Expected expected;
+};
+
+const std::vector<TypeCase>& typeCases() {
+    static const std::vector<TypeCase> cases = {
+        {"absent", [](Preferences&) {}, {0, 0.0f, "", false}},
+        {"int", [](Preferences& p) { p.setInt("k", 42); }, {42, 0.0f, "", true}},
+        {"int zero is present", [](Preferences& p) { p.setInt("k", 0); }, {0, 0.0f, "", true}},
+        {"int minimum", [](Preferences& p) { p.setInt("k", INT_MIN); }, {INT_MIN, 0.0f, "", true}},
+        {"int maximum", [](Preferences& p) { p.setInt("k", INT_MAX); }, {INT_MAX, 0.0f, "", true}},
+        {"float", [](Preferences& p) { p.setFloat("k", 2.5f); }, {0, 2.5f, "", true}},
+        {"float negative zero",
+         [](Preferences& p) { p.setFloat("k", -0.0f); },
+         {0, -0.0f, "", true}},
+        {"float smallest", [](Preferences& p) { p.setFloat("k", 1e-45f); }, {0, 1e-45f, "", true}},
+        {"float NaN",
+         [](Preferences& p) { p.setFloat("k", std::bit_cast<float>(std::uint32_t{0x7FC00001})); },
+         {0, std::bit_cast<float>(std::uint32_t{0x7FC00001}), "", true}},
+        // Digits in a string are not a number: the reading component parses them itself.
+        {"string of digits", [](Preferences& p) { p.setString("k", "7"); }, {0, 0.0f, "7", true}},
+        {"empty string is present",
+         [](Preferences& p) { p.setString("k", ""); },
+         {0, 0.0f, "", true}},
+        {"string with a zero byte",
+         [](Preferences& p) { p.setString("k", std::string_view("a\0b", 3)); },
+         {0, 0.0f, std::string("a\0b", 3), true}},
+        {"a later write of another type replaces the value",
+         [](Preferences& p) {
+             p.setInt("k", 5);
+             p.setString("k", "five");
+         },
+         {0, 0.0f, "five", true}},
+        {"string replaced by a float",
+         [](Preferences& p) {
+             p.setString("k", "x");
+             p.setFloat("k", 1.0f);
+         },
+         {0, 1.0f, "", true}},
+        {"deleted",
+         [](Preferences& p) {
+             p.setInt("k", 3);
+             p.deleteKey("k");
+         },
+         {0, 0.0f, "", false}},
+    };
+    return cases;
+}
+
+TEST_F(PreferencesStoreTest, EachTypeReadsBackAtOnceAndAfterReopen) {
+    for (const TypeCase& c : typeCases()) {
+        SCOPED_TRACE(c.name);
+        fs::remove(storeFile());
+        {
+            SqlitePreferences prefs(storeFile());
+            c.write(prefs);
+            expectReads(prefs, "k", c.expected);  // before any save
+            prefs.save();
+        }
+        SqlitePreferences reopened(storeFile());
+        expectReads(reopened, "k", c.expected);
+    }
+    EXPECT_FALSE(loggedAt(LogLevel::warning));
+    EXPECT_FALSE(loggedAt(LogLevel::error));
+}
+
+TEST_F(PreferencesStoreTest, KeysAreExactTextWithBlanksAndCase) {
+    const std::vector<std::string> keys = {
+        "he is in game",  "he is  in game",
+        "He is in game",  "he is in game ",
+        " he is in game", "heisingame",
+        "init phone",     "",
+        "کلید",           "x'); DROP TABLE prefs; --",
+    };
+    {
+        SqlitePreferences prefs(storeFile());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            prefs.setInt(keys[i], static_cast<int>(i) + 1);
+        prefs.save();
+    }
+    SqlitePreferences reopened(storeFile());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(reopened.getInt(keys[i]), static_cast<int>(i) + 1) << "key \"" << keys[i] << "\"";
+    }
+    EXPECT_FALSE(reopened.hasKey("he is in  game"));
+}
+
+TEST_F(PreferencesStoreTest, PersianAndMultilineTextRoundTripsByteForByte) {
+    // A logical-order name with a zero-width non-joiner, shaped presentation forms as the
+    // lessons store them, a raw response body with CR LF, and blanks that must not be trimmed.
+    const std::string name = "سارا\u200Cجان";
+    const std::string shaped = "\uFEE3\uFEB8\uFEE7\uFE8E";
+    const std::string body = "  line one\r\nخط دوم\n\n\ttab\n ";
+    {
+        SqlitePreferences prefs(storeFile());
+        prefs.setString("savedName", name);
+        prefs.setString("gift_text", shaped);
+        prefs.setString("link1", body);
+        prefs.save();
+    }
+    SqlitePreferences reopened(storeFile());
+    EXPECT_EQ(reopened.getString("savedName"), name);
+    EXPECT_EQ(reopened.getString("gift_text"), shaped);
+    EXPECT_EQ(reopened.getString("link1"), body);
+}
+
+TEST_F(PreferencesStoreTest, OnlySaveAndTheDestructorReachTheFile) {
+    SqlitePreferences game(storeFile());
+    game.setInt("coins", 10);
+    game.save();
+    game.setInt("coins", 30);
+    game.setString("city", "Tabriz");
+
+    {
+        // Another look at the file while the game still runs: only the saved state is there.
+        SqlitePreferences onDisk(storeFile());
+        EXPECT_EQ(onDisk.getInt("coins"), 10);
+        EXPECT_FALSE(onDisk.hasKey("city"));
+    }
+    EXPECT_EQ(game.getInt("coins"), 30);
+}
+
+TEST_F(PreferencesStoreTest, DestructorSavesPendingSetsAndDeletes) {
+    {
+        SqlitePreferences prefs(storeFile());
+        prefs.setInt("rating", 3);
+        prefs.setString("phoneNumber", "09120000000");
+        prefs.save();
+        prefs.deleteKey("rating");
+        prefs.setInt("frun", 2);
+    }
+    SqlitePreferences reopened(storeFile());
+    EXPECT_FALSE(reopened.hasKey("rating"));
+    EXPECT_EQ(reopened.getString("phoneNumber"), "09120000000");
+    EXPECT_EQ(reopened.getInt("frun"), 2);
+}
+
+TEST_F(PreferencesStoreTest, DeleteKeyThenSetAgainBeforeSaveKeepsTheNewValue) {
+    {
+        SqlitePreferences prefs(storeFile());
+        prefs.setInt("store", 2);
+        prefs.save();
+        prefs.deleteKey("store");
+        EXPECT_FALSE(prefs.hasKey("store"));
+        prefs.setString("store", "2");
+        prefs.save();
+    }
+    SqlitePreferences reopened(storeFile());
+    EXPECT_EQ(reopened.getString("store"), "2");
+    EXPECT_EQ(reopened.getInt("store"), 0);
+}
+
+TEST_F(PreferencesStoreTest, DeleteAllClearsSavedKeysButNotLaterWritesNorTheFlagFile) {
+    {
+        FileFlagStore flags(flagFile(folder_));
+        flags.set("Mute", true);
+        flags.flush();
+    }
+    {
+        SqlitePreferences prefs(storeFile());
+        prefs.setInt("coins", 50);
+        prefs.setString("orderId", "abc");
+        prefs.setFloat("volume", 0.5f);
+        prefs.save();
+
+        // The start route with clearData on: wipe, then write the start keys again.
+        prefs.deleteAll();
+        EXPECT_FALSE(prefs.hasKey("coins"));
+        prefs.setInt("store", 1);
+        prefs.save();
+    }
+    SqlitePreferences reopened(storeFile());
+    EXPECT_FALSE(reopened.hasKey("coins"));
+    EXPECT_FALSE(reopened.hasKey("orderId"));
+    EXPECT_FALSE(reopened.hasKey("volume"));
+    EXPECT_EQ(reopened.getInt("store"), 1);
+
+    FileFlagStore flags(flagFile(folder_));
+    EXPECT_TRUE(flags.get("Mute", false));
+}
+
+TEST_F(PreferencesStoreTest, CreatesMissingParentFolders) {
+    const fs::path deep = folder_ / "a" / "b" / kPreferencesFileName;
+    {
+        SqlitePreferences prefs(deep);
+        prefs.setInt("kpi", 4);
+        prefs.save();
+    }
+    SqlitePreferences reopened(deep);
+    EXPECT_EQ(reopened.getInt("kpi"), 4);
+}
+
+// Builds a file at the store path that the store cannot use.
+struct BrokenStoreCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool keepsBytes;  // the moved-aside file must hold exactly what was there
+};
+
+void makeForeignDatabase(const fs::path& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE scores(name TEXT, points INT);"
+                           "INSERT INTO scores VALUES('x', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A real store whose table pages are cut off: the header still looks fine.
+void makeTruncatedStore(const fs::path& file) {
+    {
+        SqlitePreferences prefs(file);
+        for (int i = 0; i < 300; ++i)
+            prefs.setString("key " + std::to_string(i), std::string(64, 'x'));
+        prefs.save();
+    }
+    const auto size = fs::file_size(file);
+    ASSERT_GT(size, 3 * 4096u);
+    fs::resize_file(file, size / 2);
+}
+
+TEST_F(PreferencesStoreTest, UnusableStoreFileIsMovedAsideAndTheStoreStartsEmpty) {
+    const std::vector<BrokenStoreCase> cases = {
+        {"garbage bytes",
+         [](const fs::path& f) { writeAll(f, std::string("\x01\xfe garbage \x00\xff", 14)); },
+         true},
+        {"text that is not a database",
+         [](const fs::path& f) { writeAll(f, std::string(5000, 'z')); }, true},
+        {"a database of something else", makeForeignDatabase, true},
+        {"a store cut off halfway", makeTruncatedStore, true},
+        {"a folder where the file should be", [](const fs::path& f) { fs::create_directory(f); },
+         false},
+    };
+    for (const BrokenStoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& old : filesStartingWith(kPreferencesFileName)) fs::remove_all(old);
+        logged_.clear();
+        c.make(storeFile());
+        const std::string before = fs::is_regular_file(storeFile()) ? readAll(storeFile()) : "";
+
+        {
+            SqlitePreferences prefs(storeFile());
+            EXPECT_TRUE(loggedAt(LogLevel::warning));
+            EXPECT_FALSE(prefs.hasKey("key 0"));
+            EXPECT_EQ(prefs.getInt("coins"), 0);
+
+            const fs::path aside = storeFile().string() + ".corrupt-1";
+            ASSERT_TRUE(fs::exists(aside));
+            if (c.keepsBytes) {
+                EXPECT_EQ(readAll(aside), before);
+            }
+
+            prefs.setInt("coins", 20);
+            prefs.save();
+        }
+        SqlitePreferences reopened(storeFile());
+        EXPECT_EQ(reopened.getInt("coins"), 20);
+    }
+}
+
+TEST_F(PreferencesStoreTest, AnEarlierMovedAsideFileIsNeverOverwritten) {
+    const fs::path first = storeFile().string() + ".corrupt-1";
+    writeAll(first, "first broken store");
+    writeAll(storeFile(), "second broken store");
+
+    SqlitePreferences prefs(storeFile());
+    EXPECT_EQ(readAll(first), "first broken store");
+    EXPECT_EQ(readAll(storeFile().string() + ".corrupt-2"), "second broken store");
+}
+
+TEST_F(PreferencesStoreTest, FailedSaveKeepsEveryChangeForTheNextSave) {
+    SqlitePreferences prefs(storeFile());
+    prefs.setInt("coins", 10);
+    prefs.setString("city", "Shiraz");
+    prefs.save();
+
+    // A folder in the way of the rollback journal: the next write to the disk fails.
+    const fs::path journal = storeFile().string() + "-journal";
+    fs::create_directory(journal);
+    prefs.setInt("coins", 70);
+    prefs.deleteKey("city");
+    prefs.setString("childName", "Ali");
+    prefs.save();
+    EXPECT_TRUE(loggedAt(LogLevel::error));
+    EXPECT_EQ(prefs.getInt("coins"), 70);
+    EXPECT_FALSE(prefs.hasKey("city"));
+
+    fs::remove(journal);
+    {
+        SqlitePreferences onDisk(storeFile());
+        EXPECT_EQ(onDisk.getInt("coins"), 10) << "a failed save must leave the last good state";
+        EXPECT_EQ(onDisk.getString("city"), "Shiraz");
+    }
+
+    prefs.save();
+    SqlitePreferences onDisk(storeFile());
+    EXPECT_EQ(onDisk.getInt("coins"), 70);
+    EXPECT_FALSE(onDisk.hasKey("city"));
+    EXPECT_EQ(onDisk.getString("childName"), "Ali");
+}
+
+TEST_F(PreferencesStoreTest, StoreFileThatGoesBadWhileRunningIsReplacedAtTheNextSave) {
+    SqlitePreferences prefs(storeFile());
+    prefs.setInt("coins", 10);
+    prefs.setString("city", "Yazd");
+    prefs.save();
+
+    writeAll(storeFile(), "overwritten by accident");
+    prefs.setInt("coins", 15);
+    prefs.save();
+
+    EXPECT_EQ(readAll(storeFile().string() + ".corrupt-1"), "overwritten by accident");
+    SqlitePreferences onDisk(storeFile());
+    EXPECT_EQ(onDisk.getInt("coins"), 15);
+    EXPECT_EQ(onDisk.getString("city"), "Yazd") << "every key, not only the changed ones";
+}
+
+// Sets or clears an environment variable for the length of a test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DataFolderTest, FollowsXdgThenHomeThenTheWorkingFolder) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {"/data/xdg", "/home/kid", "/data/xdg/zorano"},
+        {nullptr, "/home/kid", "/home/kid/.local/share/zorano"},
+        {"", "/home/kid", "/home/kid/.local/share/zorano"},
+        {"relative/xdg", "/home/kid", "/home/kid/.local/share/zorano"},  // XDG says: ignore it
+        {nullptr, nullptr, "./zorano-data"},
+        {"", "", "./zorano-data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                     " HOME=" + (c.home ? c.home : "(unset)"));
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(defaultDataFolder(), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace zorano

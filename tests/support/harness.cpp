@@ -1,0 +1,147 @@
+#include "tests/support/harness.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/components.h"
+#include "platform/data_folder.h"
+#include "platform/file_flag_store.h"
+#include "platform/render.h"
+#include "platform/sqlite_preferences.h"
+#include "platform/ui.h"
+
+namespace zorano::testing {
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorano-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    if (!made) throw std::runtime_error("cannot make a temp folder");
+    path_ = made;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+const ComponentRegistry& allComponents() { return gameRegistry(); }
+
+Game::Game(DeviceInfo device, const ComponentRegistry& registry)
+    : registry_(registry), device_(std::move(device)) {
+    start();
+}
+
+Game::~Game() = default;
+
+void Game::start() {
+    Platform p;
+    auto clock = std::make_unique<VirtualClock>(1.0 / 60.0);
+    clock_ = clock.get();
+    p.clock = std::move(clock);
+    p.prefs = std::make_unique<SqlitePreferences>(preferencesFile(data_.path()));
+    p.flags = std::make_unique<FileFlagStore>(flagFile(data_.path()));
+    EngineOptions o;
+    o.scenesDir = scenesDir();
+    o.device = device_;
+    engine_ = std::make_unique<Engine>(registry_, std::move(p), o);
+}
+
+std::filesystem::path Game::scenesDir() const {
+    return std::filesystem::path(ZORANO_SOURCE_DIR) / "scenes";
+}
+
+RecordingSystem& Game::system() { return dynamic_cast<RecordingSystem&>(engine_->system()); }
+RecordingAnalytics& Game::analytics() {
+    return dynamic_cast<RecordingAnalytics&>(engine_->analytics());
+}
+RecordingAds& Game::ads() { return dynamic_cast<RecordingAds&>(engine_->ads()); }
+
+void Game::load(const std::string& json, const std::string& name) {
+    if (!engine_->loadFromText(name, json, name + ".json"))
+        FAIL() << "scene did not load: " << engine_->lastLoadError();
+}
+
+void Game::loadScene(const std::string& name) {
+    if (!engine_->loadNow(name)) FAIL() << "scene did not load: " << engine_->lastLoadError();
+}
+
+void Game::restart(const std::string& first) {
+    device_ = engine_->device();
+    engine_->prefs().save();
+    engine_.reset();
+    start();
+    loadScene(first);
+}
+
+void Game::frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->frame();
+}
+
+namespace {
+Vec2 toScreen(Engine& e, Vec2 world) {
+    Vec3 s = e.camera().worldToScreen({world.x, world.y, 0});
+    return {s.x, s.y};
+}
+}  // namespace
+
+void Game::down(Vec2 w) { engine_->input().queuePointer(PointerAction::down, toScreen(*engine_, w)); }
+void Game::move(Vec2 w) { engine_->input().queuePointer(PointerAction::move, toScreen(*engine_, w)); }
+void Game::up() { engine_->input().queuePointer(PointerAction::up, engine_->input().pointerScreen()); }
+void Game::up(Vec2 w) { engine_->input().queuePointer(PointerAction::up, toScreen(*engine_, w)); }
+
+void Game::tap(Vec2 w) {
+    down(w);
+    frames(1);
+    up();
+    frames(1);
+}
+
+void Game::drag(Vec2 from, Vec2 to, double seconds) {
+    down(from);
+    frames(1);
+    int steps = std::max(1, static_cast<int>(seconds * 60));
+    for (int i = 1; i <= steps; ++i) {
+        float f = static_cast<float>(i) / steps;
+        move({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        frames(1);
+    }
+    up();
+    frames(1);
+}
+
+void Game::back() { engine_->input().queueBackKey(); }
+
+void Game::click(const std::string& path) {
+    auto* b = object(path).get<Button>();
+    if (!b) {
+        ADD_FAILURE() << "no button at " << path;
+        return;
+    }
+    b->click();
+}
+
+void Game::type(const std::string& path, const std::string& text) {
+    auto* f = object(path).get<InputField>();
+    if (!f) {
+        ADD_FAILURE() << "no input field at " << path;
+        return;
+    }
+    f->setText(text);
+}
+
+GameObject& Game::object(const std::string& path) {
+    GameObject* o = engine_->findPath(path);
+    if (!o) {
+        ADD_FAILURE() << "no object at " << path;
+        throw std::runtime_error("missing object " + path);
+    }
+    return *o;
+}
+
+std::string Game::traceText() const {
+    std::string all;
+    for (auto& l : engine_->trace().lines()) all += l + "\n";
+    return all;
+}
+
+}  // namespace zorano::testing
