@@ -14,7 +14,7 @@ namespace {
 
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+           c == '-' || c == '.' || c == '_' || c == '~' || c == '+';
 }
 
 bool isAsciiSpace(char c) {
