@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 // One thread, one poll() loop: accepts, reads each request head and answers after the delay.
 class SlowLoopbackServer {
-public:
+  public:
     explicit SlowLoopbackServer(std::chrono::milliseconds delay) : delay_(delay) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int yes = 1;
@@ -59,7 +59,7 @@ public:
     }
     int requestsSeen() const { return seen_.load(); }
 
-private:
+  private:
     struct Client {
         int fd;
         std::string head;
@@ -171,7 +171,8 @@ void PollWith100RequestsInFlight(benchmark::State& state) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        for (const auto& exchange : exchanges) failed += !(exchange->done && exchange->status == 200);
+        for (const auto& exchange : exchanges)
+            failed += !(exchange->done && exchange->status == 200);
         state.SetIterationTime(std::chrono::duration<double>(measured).count());
     }
 
@@ -189,6 +190,9 @@ void PollWith100RequestsInFlight(benchmark::State& state) {
     state.counters["failed_requests"] = failed;
 }
 
-BENCHMARK(PollWith100RequestsInFlight)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PollWith100RequestsInFlight)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

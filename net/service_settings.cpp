@@ -41,7 +41,8 @@ bool isWebAddress(std::string_view value) {
 
 const char* formProblem(Form form, std::string_view value) {
     switch (form) {
-        case Form::anyText: return nullptr;
+        case Form::anyText:
+            return nullptr;
         case Form::webAddress:
             return isWebAddress(value) ? nullptr : "must be an http:// or https:// address";
         case Form::hostWithSlash:
@@ -77,8 +78,7 @@ bool applyServiceOption(ServiceSettings& target, std::string_view assignment) {
         devlog::warning("service setting without \"=\": " + std::string(assignment));
         return false;
     }
-    return applyServiceOption(target, assignment.substr(0, equals),
-                              assignment.substr(equals + 1));
+    return applyServiceOption(target, assignment.substr(0, equals), assignment.substr(equals + 1));
 }
 
 std::vector<std::string_view> serviceSettingNames() {

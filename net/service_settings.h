@@ -26,7 +26,8 @@ struct ServiceSettings {
     std::string BazaarPageUrl = "https://bazaar.zorano.invalid/app/";
     std::string MyketPageUrl = "https://myket.zorano.invalid/app/";
     // One fixed app page on Cafe Bazaar, opened as it is.
-    std::string PromotedAppPageUrl = "https://bazaar.zorano.invalid/app?id=zorano.promoted&ref=share";
+    std::string PromotedAppPageUrl =
+        "https://bazaar.zorano.invalid/app?id=zorano.promoted&ref=share";
     // WhatsApp click-to-chat: scheme, host and "/send"; "phone" and "text" are appended.
     std::string WhatsAppChatUrl = "https://chat.zorano.invalid/send";
     // Support contacts, digits as dialled; empty until a build sets them.

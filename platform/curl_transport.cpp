@@ -15,7 +15,9 @@
 namespace zorano {
 
 namespace {
-CURLM* asMulti(void* multi) { return static_cast<CURLM*>(multi); }
+CURLM* asMulti(void* multi) {
+    return static_cast<CURLM*>(multi);
+}
 }  // namespace
 
 struct CurlTransport::Transfer {
@@ -68,7 +70,8 @@ struct CurlTransport::Callbacks {
         auto& self = *static_cast<CurlTransport*>(user);
         self.timerSet_ = timeoutMs >= 0;
         if (self.timerSet_) {
-            self.timerDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+            self.timerDue_ =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         }
         return 0;
     }
@@ -95,7 +98,7 @@ void failAtOnce(HttpExchange& exchange, std::string why) {
 
 // Collects the first failing setopt, so that a transfer set up wrongly never starts.
 class Setup {
-public:
+  public:
     explicit Setup(CURL* easy) : easy_(easy) {}
 
     template <typename Value>
@@ -105,7 +108,7 @@ public:
     }
     CURLcode code() const { return code_; }
 
-private:
+  private:
     CURL* easy_;
     CURLcode code_ = CURLE_OK;
 };
@@ -130,8 +133,9 @@ CurlTransport::CurlTransport(CurlTransportOptions options) : options_(std::move(
     curl_multi_setopt(asMulti(multi_), CURLMOPT_TIMERFUNCTION, &Callbacks::onTimer);
     curl_multi_setopt(asMulti(multi_), CURLMOPT_TIMERDATA, static_cast<void*>(this));
     if (!asyncResolver()) {
-        devlog::warning("http: this libcurl resolves host names synchronously; a slow name "
-                        "server will stall frames");
+        devlog::warning(
+            "http: this libcurl resolves host names synchronously; a slow name "
+            "server will stall frames");
     }
 }
 
@@ -181,12 +185,12 @@ std::shared_ptr<const HttpExchange> CurlTransport::get(std::string url, HttpOpti
     setup.set(CURLOPT_MAXREDIRS, options_.maxRedirects);
     setup.set(CURLOPT_PROXY, "");
     setup.set(CURLOPT_SSL_VERIFYPEER, 1L);
-    setup.set(CURLOPT_SSL_VERIFYHOST, 0L);
+    setup.set(CURLOPT_SSL_VERIFYHOST, 2L);
     // One CA bundle file and no CA folder: libcurl then keeps the parsed store in the multi
     // handle, instead of parsing some hundred certificates again for every TLS connection.
     setup.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     if (!options_.caBundlePath.empty()) setup.set(CURLOPT_CAINFO, options_.caBundlePath.c_str());
-    if (false) setup.set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0});
+    if (!options.allowChunked) setup.set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0});
     if (options.connectTimeout > 0) {
         setup.set(CURLOPT_CONNECTTIMEOUT_MS, millisecondsOf(options.connectTimeout));
     }
@@ -208,7 +212,7 @@ void CurlTransport::poll() {
 
     // A transfer nobody waits for any more is dropped before it costs more work.
     std::erase_if(transfers_, [this](const std::unique_ptr<Transfer>& transfer) {
-        return false;
+        if (transfer->exchange.use_count() > 1) return false;
         release(*transfer);
         return true;
     });
@@ -219,7 +223,9 @@ void CurlTransport::poll() {
     collectFinished();
 }
 
-int CurlTransport::inFlight() const { return static_cast<int>(transfers_.size()); }
+int CurlTransport::inFlight() const {
+    return static_cast<int>(transfers_.size());
+}
 
 void CurlTransport::startQueued() {
     int budget = options_.maxStartsPerPoll;

@@ -42,16 +42,16 @@
 namespace zorano {
 
 struct CurlTransportOptions {
-    std::string caBundlePath{};                   // PEM bundle to trust instead of the system's
-    long maxRedirects = 5;                        // hops followed within http and https
-    std::size_t maxBodyBytes = 16 * 1024 * 1024;  // a larger body fails as a network error
-    int maxStartsPerPoll = 8;                     // new transfers handed to libcurl per poll()
-    int maxSocketEventsPerPoll = 32;              // ready sockets served per poll() at most
+    std::string caBundlePath{};                      // PEM bundle to trust instead of the system's
+    long maxRedirects = 5;                           // hops followed within http and https
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;     // a larger body fails as a network error
+    int maxStartsPerPoll = 8;                        // new transfers handed to libcurl per poll()
+    int maxSocketEventsPerPoll = 32;                 // ready sockets served per poll() at most
     std::chrono::microseconds pollTimeBudget{1000};  // no further socket once this is spent
 };
 
 class CurlTransport final : public HttpTransport {
-public:
+  public:
     explicit CurlTransport(CurlTransportOptions options = {});
     ~CurlTransport() override;
 
@@ -64,7 +64,7 @@ public:
 
     static bool asyncResolver();  // the linked libcurl resolves names off the calling thread
 
-private:
+  private:
     struct Transfer;
     struct Callbacks;  // libcurl's socket and timer callbacks
 

@@ -51,7 +51,8 @@ TEST(ServiceSettings, DefaultsPointAtNoRealHost) {
 TEST(ServiceSettings, EverySettingCanBeSetByName) {
     ServiceSettings settings;
     for (std::string_view name : serviceSettingNames()) {
-        const std::string value = name == "AccountApiHost" ? "http://127.0.0.1:9" : "http://127.0.0.1:9/";
+        const std::string value =
+            name == "AccountApiHost" ? "http://127.0.0.1:9" : "http://127.0.0.1:9/";
         EXPECT_TRUE(applyServiceOption(settings, name, value)) << name;
         EXPECT_EQ(valueOf(settings, name), value) << name;
     }

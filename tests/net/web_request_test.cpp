@@ -43,15 +43,15 @@ TEST(BuildAddress, JoinsBasePathAndQueryInOrder) {
     EXPECT_EQ(buildAddress("http://legacy.test/", "service/addresult.php",
                            {{"clientid", "SN 1"}, {"result", "0"}, {"Adscount", "a&b"}}),
               "http://legacy.test/service/addresult.php?clientid=SN%201&result=0&Adscount=a%26b");
-    EXPECT_EQ(buildAddress("https://api.test", "/service/account/init",
-                           {{"currect_app_version", "1.2"}}),
-              "https://api.test/service/account/init?currect_app_version=1.2");
+    EXPECT_EQ(
+        buildAddress("https://api.test", "/service/account/init", {{"currect_app_version", "1.2"}}),
+        "https://api.test/service/account/init?currect_app_version=1.2");
     EXPECT_EQ(buildAddress("http://legacy.test/", "service/Gift.php", {}),
               "http://legacy.test/service/Gift.php");
 }
 
 class WebRequestOnTheWire : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<const HttpExchange> fetch(const std::string& url) {
         auto exchange = transport.get(url, {});
         EXPECT_TRUE(pollUntil(transport, [&] { return exchange->done; })) << url;
@@ -66,13 +66,15 @@ protected:
 TEST_F(WebRequestOnTheWire, EveryValueReachesTheServerAsOneValue) {
     server.answer("/service/addresult.php", {.body = "saved"});
     const std::vector<std::string> values = {
-        "0912 345 6789",  "a&mobile=1", "x=y",    "+989121234567", "1+1",
-        "\xD8\xB9\xD9\x84\xDB\x8C",     "50% off", "",              "slash/and?question#hash",
+        "0912 345 6789", "a&mobile=1", "x=y",
+        "+989121234567", "1+1",        "\xD8\xB9\xD9\x84\xDB\x8C",
+        "50% off",       "",           "slash/and?question#hash",
     };
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        auto exchange = fetch(buildAddress(server.httpBase() + "/", "service/addresult.php",
-                                           {{"clientid", "SN1"}, {"phone", value}, {"nation", "Iran"}}));
+        auto exchange =
+            fetch(buildAddress(server.httpBase() + "/", "service/addresult.php",
+                               {{"clientid", "SN1"}, {"phone", value}, {"nation", "Iran"}}));
         ASSERT_EQ(exchange->status, 200) << exchange->error;
         const auto seen = server.requests().back();
         EXPECT_EQ(seen.path, "/service/addresult.php");
@@ -137,10 +139,21 @@ TEST(TextBodies, IntegerIsTheWholeBodyOrZero) {
         int value;
     };
     const std::vector<Case> cases = {
-        {"42", 42},         {" 42\r\n", 42},           {"-7", -7},         {"+5", 5},
-        {"007", 7},         {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", 0},  {"", 0},                   {"abc", 0},         {"12abc", 0},
-        {"4.5", 0},         {"1 2", 0},                {"+-1", 0},         {"+", 0},
+        {"42", 42},
+        {" 42\r\n", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", 0},
+        {"", 0},
+        {"abc", 0},
+        {"12abc", 0},
+        {"4.5", 0},
+        {"1 2", 0},
+        {"+-1", 0},
+        {"+", 0},
         {"0x10", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(bodyAsInt(c.body), c.value) << '"' << c.body << '"';
@@ -186,7 +199,7 @@ TEST(TextBodies, FieldsAreSplitAtEverySlash) {
 // --- JSON bodies -------------------------------------------------------------------------
 
 class JsonBodies : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         devlog::setSink([this](LogLevel, std::string_view line) { logged.emplace_back(line); });
     }

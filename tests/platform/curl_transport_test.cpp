@@ -165,9 +165,14 @@ TEST_F(CurlTransportTest, DroppedExchangeIsAbandonedAndTheRestGoesOn) {
     EXPECT_EQ(transport.inFlight(), 0);
     EXPECT_TRUE(watch.expired()) << "the transport still holds an exchange nobody waits for";
 
+    transport.get(server.httpUrl("/slow"), {}).reset();  // let go before it ever started
+    transport.poll();
+    EXPECT_EQ(transport.inFlight(), 0);
+
     auto next = fetch(server.httpUrl("/hello"));
     EXPECT_EQ(next->status, 200);
     EXPECT_EQ(next->body, "salam");
+    EXPECT_EQ(server.requestCount(), 2u);
 }
 
 TEST_F(CurlTransportTest, ShutdownEndsWaitingExchangesAsErrors) {

@@ -102,7 +102,8 @@ std::string formDecode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -183,7 +184,8 @@ void TestServer::Impl::handle(const httplib::Request& request, httplib::Response
     const std::string_view target = request.target;
     const std::size_t question = target.find('?');
     record.path = std::string(target.substr(0, question));
-    if (question != std::string_view::npos) record.rawQuery = std::string(target.substr(question + 1));
+    if (question != std::string_view::npos)
+        record.rawQuery = std::string(target.substr(question + 1));
     record.params = decodeQuery(record.rawQuery);
 
     Answer answer;
@@ -294,7 +296,9 @@ std::string TestServer::httpsBase(std::string_view host) const {
     return "https://" + std::string(host) + ":" + std::to_string(impl_->httpsPort);
 }
 
-const std::string& TestServer::caBundlePath() const { return impl_->caPath; }
+const std::string& TestServer::caBundlePath() const {
+    return impl_->caPath;
+}
 
 std::vector<ReceivedRequest> TestServer::requests() const {
     std::lock_guard lock(impl_->mutex);

@@ -35,12 +35,12 @@ struct ReceivedRequest {
     // The query decoded the way PHP reads it ("+" is a blank, %XX a byte), in order.
     std::vector<std::pair<std::string, std::string>> params;
 
-    std::size_t count(std::string_view key) const;      // how many params carry this key
-    std::string param(std::string_view key) const;      // the first value of key, or ""
+    std::size_t count(std::string_view key) const;  // how many params carry this key
+    std::string param(std::string_view key) const;  // the first value of key, or ""
 };
 
 class TestServer {
-public:
+  public:
     explicit TestServer(int threads = 16);  // threads: requests it can hold at the same time
     ~TestServer();
 
@@ -49,23 +49,27 @@ public:
 
     void answer(std::string path, Answer answer);  // sets or replaces the answer for a path
 
-    std::string httpBase() const;                        // "http://127.0.0.1:<port>"
+    std::string httpBase() const;  // "http://127.0.0.1:<port>"
     std::string httpsBase(std::string_view host = "127.0.0.1") const;
-    std::string httpUrl(std::string_view pathAndQuery) const { return httpBase() + std::string(pathAndQuery); }
-    std::string httpsUrl(std::string_view pathAndQuery) const { return httpsBase() + std::string(pathAndQuery); }
+    std::string httpUrl(std::string_view pathAndQuery) const {
+        return httpBase() + std::string(pathAndQuery);
+    }
+    std::string httpsUrl(std::string_view pathAndQuery) const {
+        return httpsBase() + std::string(pathAndQuery);
+    }
     const std::string& caBundlePath() const;
 
     std::vector<ReceivedRequest> requests() const;  // in the order they arrived
     std::size_t requestCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // A port on 127.0.0.1 that is bound but never listens: connecting to it is refused.
 class RefusingPort {
-public:
+  public:
     RefusingPort();
     ~RefusingPort();
     RefusingPort(const RefusingPort&) = delete;
@@ -74,7 +78,7 @@ public:
     int port() const { return port_; }
     std::string url(std::string_view path) const;
 
-private:
+  private:
     int socket_ = -1;
     int port_ = 0;
 };

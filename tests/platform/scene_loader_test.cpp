@@ -1,0 +1,130 @@
+// Scene files: every kind of setting, and the messages of a file with a fault.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/components.h"
+#include "platform/ui.h"
+#include "tests/support/harness.h"
+#include "tests/support/probe.h"
+
+namespace zorano::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(SceneSettings, EveryKindOfSettingIsRead) {
+    Game game({}, probeRegistry());
+    game.load(R"({"objects": [
+      {"name": "target", "active": false, "components": [{"type": "Probe"}]},
+      {"name": "p", "position": [1, 2], "scale": [2, 2, 1], "tag": "phone", "components": [{"type": "Probe",
+        "label": "سیب", "count": -7, "ratio": 0.25, "flag": true, "point": [1, 2], "place": [1, 2, 3],
+        "tint": [1, 0, 0.5], "mode": "wild", "other": "target", "peer": "target",
+        "many": ["target", "p"], "numbers": [3, 1, 2],
+        "onPoke": [{"target": "target", "call": "say", "arg": "hi"},
+                   {"target": "target", "call": "SetActive", "arg": true}]}]}
+    ]})");
+    auto& p = game.get<Probe>("p");
+    EXPECT_EQ(p.label, "سیب");
+    EXPECT_EQ(p.count, -7);
+    EXPECT_FLOAT_EQ(p.ratio, 0.25f);
+    EXPECT_TRUE(p.flag);
+    EXPECT_EQ(p.point, (Vec2{1, 2}));
+    EXPECT_EQ(p.place, (Vec3{1, 2, 3}));
+    EXPECT_EQ(p.tint, (Color{1, 0, 0.5f, 1}));
+    EXPECT_EQ(p.mode, Probe::Mode::wild);
+    EXPECT_EQ(p.other, &game.object("target"));
+    EXPECT_EQ(p.peer, game.object("target").get<Probe>());
+    ASSERT_EQ(p.many.size(), 2u);
+    EXPECT_EQ(p.many[1], &game.object("p"));
+    EXPECT_EQ(p.numbers, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(game.object("p").tag(), "phone");
+    EXPECT_EQ(game.object("p").transform().position(), (Vec3{1, 2, 0}));
+    probeLog().clear();
+    p.poke();
+    EXPECT_TRUE(game.shown("target"));
+    EXPECT_THAT(probeLog(), ::testing::ElementsAre("p:poke", "target:say hi", "target:awake"));
+}
+
+struct BadScene {
+    const char* what;
+    const char* json;
+    std::vector<const char*> message;  // fragments the message must hold
+};
+
+class SceneErrors : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneErrors, NameTheFileTheObjectAndTheField) {
+    Game game({}, probeRegistry());
+    game.load(R"({"objects": [{"name": "before", "components": [{"type": "Probe"}]}]})", "before");
+    ASSERT_FALSE(game.engine().loadFromText("broken", GetParam().json, "scenes/broken.json"));
+    const std::string& msg = game.engine().lastLoadError();
+    EXPECT_THAT(msg, HasSubstr("scenes/broken.json")) << msg;
+    for (auto* f : GetParam().message) EXPECT_THAT(msg, HasSubstr(f)) << msg;
+    // A failed load leaves the game where it was.
+    EXPECT_EQ(game.engine().activeSceneName(), "before");
+    EXPECT_NO_THROW(game.object("before"));
+    game.advance(0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, SceneErrors,
+    ::testing::Values(
+        BadScene{"not json", R"({"objects": [)", {"not valid JSON"}},
+        BadScene{"no objects", R"({"things": []})", {"unknown key \"things\""}},
+        BadScene{"unknown component", R"({"objects": [{"name": "a", "children": [{"name": "b",
+                 "components": [{"type": "Dragsibb"}]}]}]})",
+                 {"object \"a/b\"", "unknown component type \"Dragsibb\""}},
+        BadScene{"unknown setting", R"({"objects": [{"name": "a", "components": [{"type": "Probe", "cuont": 1}]}]})",
+                 {"object \"a\"", "component Probe", "field \"cuont\"", "unknown setting"}},
+        BadScene{"wrong type", R"({"objects": [{"name": "a", "components": [{"type": "Probe", "count": "three"}]}]})",
+                 {"object \"a\"", "field \"count\"", "expected an integer"}},
+        BadScene{"dangling reference", R"({"objects": [{"name": "a", "components": [{"type": "Probe", "other": "Canvas/nope"}]}]})",
+                 {"field \"other\"", "no object at path \"Canvas/nope\""}},
+        BadScene{"reference to a missing component", R"({"objects": [{"name": "x"},
+                 {"name": "a", "components": [{"type": "Probe", "peer": "x"}]}]})",
+                 {"field \"peer\"", "object \"x\" has no Probe"}},
+        BadScene{"unknown operation", R"({"objects": [{"name": "a", "components": [{"type": "Probe",
+                 "onPoke": [{"target": "a", "call": "jump"}]}]}]})",
+                 {"field \"onPoke\"", "unknown operation \"jump\" on object \"a\""}},
+        BadScene{"wrong argument", R"({"objects": [{"name": "a", "components": [{"type": "Probe",
+                 "onPoke": [{"target": "a", "call": "stepWith", "arg": "x"}]}]}]})",
+                 {"field \"onPoke\"", "stepWith", "expected an integer"}},
+        BadScene{"bad enum", R"({"objects": [{"name": "a", "components": [{"type": "Probe", "mode": "sleepy"}]}]})",
+                 {"field \"mode\"", "expected one of calm, wild"}},
+        BadScene{"bad list item", R"({"objects": [{"name": "a", "components": [{"type": "Probe", "numbers": [1, 2.5]}]}]})",
+                 {"field \"numbers\"", "item 1"}},
+        BadScene{"object without a name", R"({"objects": [{"components": []}]})", {"\"name\""}}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST(SceneFiles, AMissingFileFailsTheLoadAndTheGameStays) {
+    Game game({}, probeRegistry());
+    game.load(R"({"objects": [{"name": "here"}]})", "here");
+    EXPECT_FALSE(game.engine().loadScene("no such scene"));
+    game.frames(1);
+    EXPECT_EQ(game.engine().activeSceneName(), "here");
+    EXPECT_FALSE(game.traced("load-failed - no such scene").empty());
+}
+
+// Every scene the game ships must load.
+TEST(SceneFiles, EverySceneInScenesLoads) {
+    Game game;
+    int count = 0;
+    for (auto& entry : std::filesystem::directory_iterator(game.scenesDir())) {
+        if (entry.path().extension() != ".json") continue;
+        ++count;
+        std::string name = entry.path().stem().string();
+        EXPECT_TRUE(game.engine().loadNow(name)) << game.engine().lastLoadError();
+    }
+    EXPECT_GT(count, 0);
+}
+
+}  // namespace
+}  // namespace zorano::testing
