@@ -31,6 +31,11 @@ Game::Game(DeviceInfo device, const ComponentRegistry& registry)
     start();
 }
 
+Game::Game(DeviceInfo device, HttpFactory makeHttp, const ComponentRegistry& registry)
+    : registry_(registry), makeHttp_(std::move(makeHttp)), device_(std::move(device)) {
+    start();
+}
+
 Game::~Game() = default;
 
 void Game::start() {
@@ -40,6 +45,7 @@ void Game::start() {
     p.clock = std::move(clock);
     p.prefs = std::make_unique<SqlitePreferences>(preferencesFile(data_.path()));
     p.flags = std::make_unique<FileFlagStore>(flagFile(data_.path()));
+    if (makeHttp_) p.http = makeHttp_();
     EngineOptions o;
     o.scenesDir = scenesDir();
     o.device = device_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ const ComponentRegistry& allComponents();
 class Game {
 public:
     explicit Game(DeviceInfo device = {}, const ComponentRegistry& registry = allComponents());
+    // A game whose web requests go through `http` (for example a CurlTransport that trusts a
+    // test server's certificate). restart() gives the next run a transport from `makeHttp`.
+    using HttpFactory = std::function<std::unique_ptr<HttpTransport>()>;
+    Game(DeviceInfo device, HttpFactory makeHttp, const ComponentRegistry& registry = allComponents());
     ~Game();
 
     Engine& engine() { return *engine_; }
@@ -88,6 +93,7 @@ public:
 private:
     void start();
     const ComponentRegistry& registry_;
+    HttpFactory makeHttp_;
     DeviceInfo device_;
     TempFolder data_;
     std::unique_ptr<Engine> engine_;
