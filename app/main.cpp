@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         devlog::setSink({});
         return 1;
     }
-    runScript(game, script, limit, headless.frameSeconds);
+    runScript(game, script, limit);
     game.prefs().save();
     devlog::setSink({});
     return 0;

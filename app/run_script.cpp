@@ -192,20 +192,21 @@ void applyAction(Engine& engine, const ScriptAction& a) {
     }
 }
 
-void runScript(Engine& engine, const RunScript& script, double limit, double frameSeconds) {
+void runScript(Engine& engine, const RunScript& script, double limit) {
     constexpr double kEpsilon = 1e-9;
     size_t next = 0;
-    while (!engine.quitRequested() && engine.frameTime() + kEpsilon < limit) {
-        // An action is handed to the game in the first frame whose time reaches its own.
+    // Actions are the script's input: they are pumped in at the start of the first frame whose
+    // time reaches theirs. An action held for the next frame waits one more frame.
+    engine.setInputPump([&] {
         bool first = true;
-        while (next < script.actions.size() &&
-               script.actions[next].at <= engine.frameTime() + frameSeconds + kEpsilon &&
+        while (next < script.actions.size() && script.actions[next].at <= engine.frameTime() + kEpsilon &&
                (first || !script.actions[next].nextFrame)) {
             applyAction(engine, script.actions[next++]);
             first = false;
         }
-        engine.frame();
-    }
+    });
+    while (!engine.quitRequested() && engine.frameTime() + kEpsilon < limit) engine.frame();
+    engine.setInputPump({});
 }
 
 }  // namespace zorano

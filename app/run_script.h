@@ -36,8 +36,8 @@ RunScript parseRunScript(const std::string& text, const std::string& label);
 // Applies one action to the engine (pointer actions go through the main camera).
 void applyAction(Engine& engine, const ScriptAction& action);
 
-// Runs frames of `frameSeconds`, handing each action to the frame whose time reaches the
-// action's, until `limit` seconds of game time or until the game quits.
-void runScript(Engine& engine, const RunScript& script, double limit, double frameSeconds);
+// Runs frames, handing each action to the first frame whose time reaches the action's, until
+// `limit` seconds of game time or until the game quits.
+void runScript(Engine& engine, const RunScript& script, double limit);
 
 }  // namespace zorano

@@ -1,5 +1,7 @@
 #include "platform/audio.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 
 namespace zorano {
@@ -23,6 +25,7 @@ void AudioSource::play() {
     playing_ = true;
     paused_ = false;
     position_ = 0;
+    startedAt_ = engine().time();
     engine().traceLine("play", &object(), clip_);
 }
 
@@ -48,10 +51,11 @@ void AudioSource::setVolume(float volume) {
 
 void AudioSource::update() {
     if (!playing_) return;
-    position_ += engine().deltaTime();
-    if (length_ <= 0 || position_ < length_) return;
+    constexpr double kEpsilon = 1e-9;
+    position_ = engine().time() - startedAt_;
+    if (length_ <= 0 || position_ + kEpsilon < length_) return;
     if (loop_) {
-        while (position_ >= length_) position_ -= length_;
+        position_ = std::fmod(position_, static_cast<double>(length_));
         return;
     }
     playing_ = false;

@@ -38,6 +38,7 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     double position_ = 0;
+    double startedAt_ = 0;  // game time of the last play
 };
 
 }  // namespace zorano

@@ -115,6 +115,7 @@ void Engine::frame() {
     delta_ = d * timeScale_;
     time_ += delta_;
     ++frameCount_;
+    if (pump_) pump_();
     input_.back_ = std::exchange(input_.backQueued_, false);
     input_.space_ = std::exchange(input_.spaceQueued_, false);
 

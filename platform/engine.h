@@ -3,7 +3,9 @@
 //
 // One frame runs these phases, always in this order:
 //   1. time      - the clock gives the frame's duration; game time advances by it times the
-//                  time scale (at most 1/3 s per frame, so a long stall cannot spiral)
+//                  time scale (at most 1/3 s per frame, so a long stall cannot spiral); then
+//                  the backend's input pump queues what the child did (window events, or the
+//                  actions of a run script that are due by this frame's time)
 //   2. polling   - web transfers and background scene loads advance; a finished background load
 //                  switches the scene here
 //   3. start     - components that are shown and enabled and have not started yet start
@@ -21,6 +23,7 @@
 // parents before children, in file order).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -146,7 +149,8 @@ public:
     void setMasterVolume(float volume);  // the whole app's output volume (traced)
     int randomRange(int minInclusive, int maxExclusive);  // seeded: runs are repeatable
     void label(Rect rect, const std::string& text);     // immediate-mode label for this frame
-    void setFocus(bool focused);  // the app gains or loses focus (delivered in the next frame)
+    void setFocus(bool focused);  // the app gains or loses focus (delivered in the pointer phase)
+    void setInputPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
     // Tracing helpers for facilities: the current time is added.
     void traceLine(std::string_view verb, const GameObject* object, std::string_view details);
@@ -213,6 +217,7 @@ private:
     GameObject* pointerTarget_ = nullptr;
     std::uint64_t pointerTargetCollider_ = 0;
     std::optional<bool> focusQueued_;
+    std::function<void()> pump_;
     std::unique_ptr<Camera> fallbackCamera_;
 };
 

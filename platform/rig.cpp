@@ -16,6 +16,7 @@ void Rig::awake() {
     shown_ = animation_;
     trackLoop_ = loop_;
     time_ = 0;
+    startedAt_ = engine().time();
 }
 
 void Rig::setAnimation(const std::string& name) {
@@ -25,6 +26,7 @@ void Rig::setAnimation(const std::string& name) {
         shown_ = name;
         trackLoop_ = loop_;
         time_ = 0;
+        startedAt_ = engine().time();
         engine().traceLine("rig", &object(), name + (loop_ ? " loop" : " once"));
     } else {
         engine().traceLine("rig", &object(), name + (loop_ ? " loop" : " once") + " (frozen)");
@@ -48,19 +50,21 @@ void Rig::setSortingOrder(int order) {
 }
 
 void Rig::update() {
-    time_ += engine().deltaTime();
+    time_ = engine().time() - startedAt_;
     float len = length(shown_);
     if (!trackLoop_ && len > 0 && time_ > len) time_ = len;  // rests on the last pose
 }
 
 void Rig::onEnabledChanged() {
     engine().traceLine("rig-enabled", &object(), enabled() ? "on" : "off");
-    if (enabled() && shown_ != animation_) {
+    if (!enabled()) return;
+    if (shown_ != animation_) {
         // Enabled again: the rig shows what it was last told to play.
         shown_ = animation_;
         trackLoop_ = loop_;
         time_ = 0;
     }
+    startedAt_ = engine().time() - time_;  // carries on from the frozen pose
 }
 
 }  // namespace zorano

@@ -38,6 +38,7 @@ private:
     bool loop_ = false;
     bool trackLoop_ = false;
     double time_ = 0;
+    double startedAt_ = 0;  // game time at which the shown animation began
     int sortingOrder_ = 0;
     std::map<std::string, float> lengths_;
 };

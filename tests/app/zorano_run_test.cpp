@@ -1,0 +1,111 @@
+// The zorano executable: options, a run script, and the trace it prints.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "app/run_script.h"
+#include "tests/support/harness.h"
+
+namespace zorano::testing {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+Outcome runZorano(const std::string& args) {
+    std::string cmd = std::string(ZORANO_BINARY) + " " + args + " 2>&1";
+    Outcome r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(ZoranoRun, PlaysAScriptAndPrintsTheTrace) {
+    TempFolder data;
+    std::string dir = std::string(ZORANO_SOURCE_DIR) + "/tests/data";
+    Outcome r = runZorano("--scenes " + dir + " --first bell --script " + dir + "/bell.run --data " +
+                      data.path().string() + " --time-limit 5");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "0.000 load - bell\n"
+              "0.000 loaded - bell\n"
+              "1.000 click bell\n"
+              "1.000 play bell ding\n"
+              "1.000 show halo\n"
+              "1.500 ended bell ding\n"
+              "2.000 quit -\n"
+              "2.000 pref-save -\n");
+}
+
+TEST(ZoranoRun, RefusesBadOptionsAndBadScenesWithAClearMessage) {
+    TempFolder data;
+    std::string dir = std::string(ZORANO_SOURCE_DIR) + "/tests/data";
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    for (const Case& c : {Case{"--frobnicate", 2, "unknown option --frobnicate"},
+                          Case{"--reachability maybe", 2, "none, carrier or wifi"},
+                          Case{"--screen 1920", 2, "WIDTHxHEIGHT"},
+                          Case{"--scenes " + dir + " --first nowhere", 1, "nowhere.json: no such scene file"},
+                          Case{"--script /nonexistent.run", 2, "cannot read the run script"}}) {
+        Outcome r = runZorano(c.args + " --data " + data.path().string());
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        EXPECT_THAT(r.out, ::testing::HasSubstr(c.says)) << c.args;
+    }
+    Outcome help = runZorano("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, ::testing::HasSubstr("--script FILE"));
+}
+
+TEST(RunScripts, ParseEveryActionAndNameTheLineOfAFault) {
+    RunScript s = parseRunScript(
+        "wait 1.5\n"
+        "down 1 2   # a comment\n"
+        "move 2 2\n"
+        "up\n"
+        "tap -1 0\n"
+        "at 10\n"
+        "drag 0 0 1 0 0.1\n"
+        "back\nspace\nclick Canvas/Next Button\n"
+        "type Canvas/phone number | 0912 345 #6789\n"
+        "reach wifi\nfocus off\nquit\n",
+        "x.run");
+    using K = ScriptAction::Kind;
+    ASSERT_GE(s.actions.size(), 10u);
+    EXPECT_EQ(s.actions[0].kind, K::down);
+    EXPECT_DOUBLE_EQ(s.actions[0].at, 1.5);
+    EXPECT_EQ(s.actions[0].point, (Vec2{1, 2}));
+    EXPECT_FALSE(s.actions[2].hasPoint);  // up where the pointer is
+    EXPECT_TRUE(s.actions[4].nextFrame);  // the tap's release
+    auto click = std::find_if(s.actions.begin(), s.actions.end(), [](auto& a) { return a.kind == K::click; });
+    ASSERT_NE(click, s.actions.end());
+    EXPECT_EQ(click->path, "Canvas/Next Button");
+    EXPECT_DOUBLE_EQ(click->at, 10.1);
+    auto type = std::find_if(s.actions.begin(), s.actions.end(), [](auto& a) { return a.kind == K::type; });
+    EXPECT_EQ(type->path, "Canvas/phone number");
+    EXPECT_EQ(type->text, "0912 345 #6789");
+
+    for (const char* bad : {"wait x", "jump 1 2", "down 1", "at 5\nat 4", "reach 5g", "up 1"}) {
+        try {
+            parseRunScript(bad, "bad.run");
+            ADD_FAILURE() << "accepted: " << bad;
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("bad.run:")) << bad;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorano::testing
