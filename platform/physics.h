@@ -1,7 +1,7 @@
 #pragma once
 // 2D trigger areas. Colliders take pointer events and overlap each other. At every fixed step
 // every overlapping pair of enabled colliders on shown objects, at least one of them with a
-// physics body, gets one overlap callback on each side. A sort-and-sweep broad phase keeps a
+// physics body, gets one overlap callback on each side. A uniform-grid broad phase keeps a
 // step with thousands of colliders cheap.
 #include <vector>
 
