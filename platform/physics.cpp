@@ -170,8 +170,8 @@ std::vector<std::pair<Collider2D*, Collider2D*>> findOverlaps(
     }
     size_t buckets = 1;
     while (buckets < entries.size() * 2) buckets <<= 1;
-    auto bucketOf = [buckets](std::uint64_t cell) {
-        return static_cast<size_t>((cell * 0x9E3779B97F4A7C15ull) >> 20) & (buckets - 1);
+    auto bucketOf = [buckets](std::uint64_t c) {
+        return static_cast<size_t>((c * 0x9E3779B97F4A7C15ull) >> 20) & (buckets - 1);
     };
     std::vector<std::uint32_t> start(buckets + 1, 0);
     for (auto& e : entries) ++start[bucketOf(e.cell) + 1];

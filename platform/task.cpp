@@ -22,31 +22,39 @@ void Task::promise_type::unhandled_exception() {
 void WaitSeconds::await_suspend(Task::Handle h) const {
     auto& p = h.promise();
     if (seconds <= 0) {
-        p.wake = {WakeKind::frame, 0, p.engine->frameCount() + 1, {}};
+        p.wake = {WakeKind::frame, 0, p.engine->frameCount() + 1};
     } else {
-        p.wake = {WakeKind::time, p.engine->time() + seconds, 0, {}};
+        p.wake = {WakeKind::time, p.engine->time() + seconds, 0};
     }
 }
 
 void WaitNextFrame::await_suspend(Task::Handle h) const {
     auto& p = h.promise();
-    p.wake = {WakeKind::frame, 0, p.engine->frameCount() + 1, {}};
+    p.wake = {WakeKind::frame, 0, p.engine->frameCount() + 1};
 }
 
 void WaitEndOfFrame::await_suspend(Task::Handle h) const {
-    h.promise().wake = {WakeKind::endOfFrame, 0, 0, {}};
+    h.promise().wake = {WakeKind::endOfFrame, 0, 0};
 }
 
 void WaitUntil::await_suspend(Task::Handle h) const {
-    h.promise().wake = {WakeKind::condition, 0, 0, ready};
+    h.promise().wake = {WakeKind::condition, 0, 0, test, context};
 }
 
-WaitUntil sceneLoaded(std::shared_ptr<const LoadOperation> load) {
-    return {[load] { return load->done; }};
+WaitUntil untilSet(const bool& flag) {
+    return {[](const void* c) { return *static_cast<const bool*>(c); }, &flag};
 }
 
-WaitUntil response(std::shared_ptr<const HttpExchange> exchange) {
-    return {[exchange] { return !exchange || exchange->done; }};
+namespace {
+const bool kAlreadyDone = true;
+}
+
+WaitUntil sceneLoaded(const std::shared_ptr<const LoadOperation>& load) {
+    return untilSet(load ? load->done : kAlreadyDone);
+}
+
+WaitUntil response(const std::shared_ptr<const HttpExchange>& exchange) {
+    return untilSet(exchange ? exchange->done : kAlreadyDone);
 }
 
 SequenceRunner::~SequenceRunner() {
@@ -84,7 +92,7 @@ void SequenceRunner::resumeDue() {
             case WakeKind::now: due = true; break;
             case WakeKind::time: due = engine_.time() + kEpsilon >= w.time; break;
             case WakeKind::frame: due = engine_.frameCount() >= w.frame; break;
-            case WakeKind::condition: due = w.ready(); break;
+            case WakeKind::condition: due = w.test(w.context); break;
             case WakeKind::endOfFrame: break;
         }
         if (due) resume(entries_[i]);

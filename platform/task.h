@@ -33,9 +33,10 @@ enum class WakeKind { now, time, frame, endOfFrame, condition };
 
 struct Wake {
     WakeKind kind = WakeKind::now;
-    double time = 0;               // WakeKind::time: game time to wake at
-    std::uint64_t frame = 0;       // WakeKind::frame: first frame index to wake in
-    std::function<bool()> ready;   // WakeKind::condition: polled once per frame
+    double time = 0;                            // WakeKind::time: game time to wake at
+    std::uint64_t frame = 0;                    // WakeKind::frame: first frame index to wake in
+    bool (*test)(const void*) = nullptr;        // WakeKind::condition: polled once per frame
+    const void* context = nullptr;
 };
 
 class Task {
@@ -95,9 +96,13 @@ struct WaitEndOfFrame {
     void await_resume() const noexcept {}
 };
 
+// Waits until a test on something that outlives the wait holds. Awaiters stay trivial (no
+// owning members): GCC 12 mishandles awaiter temporaries that own resources across a
+// suspension, so whatever a wait looks at lives in the coroutine frame as a named local.
 struct WaitUntil {
-    std::function<bool()> ready;
-    bool await_ready() const { return ready(); }
+    bool (*test)(const void*) = nullptr;
+    const void* context = nullptr;
+    bool await_ready() const { return test(context); }
     void await_suspend(Task::Handle h) const;
     void await_resume() const noexcept {}
 };
@@ -105,9 +110,19 @@ struct WaitUntil {
 inline WaitSeconds seconds(double s) { return {s}; }  // a wait of 0 or less lasts one frame
 inline WaitNextFrame nextFrame() { return {}; }
 inline WaitEndOfFrame endOfFrame() { return {}; }
-inline WaitUntil until(std::function<bool()> ready) { return {std::move(ready)}; }
-WaitUntil sceneLoaded(std::shared_ptr<const LoadOperation> load);  // background load done
-WaitUntil response(std::shared_ptr<const HttpExchange> exchange);  // web request completed
+WaitUntil untilSet(const bool& flag);  // until `flag` reads true
+
+// Until pred() holds; pred must be a named object that outlives the wait.
+template <class F>
+WaitUntil until(const F& pred) {
+    return {[](const void* c) { return static_cast<bool>((*static_cast<const F*>(c))()); }, &pred};
+}
+template <class F>
+void until(const F&& pred) = delete;  // a temporary would be gone before the wait ends
+
+// The operation, or the exchange, must be held by the waiting sequence (a local shared_ptr).
+WaitUntil sceneLoaded(const std::shared_ptr<const LoadOperation>& load);  // background load done
+WaitUntil response(const std::shared_ptr<const HttpExchange>& exchange);  // web request completed
 
 // The engine's list of live sequences, in the order they were started.
 class SequenceRunner {

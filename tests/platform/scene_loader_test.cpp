@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"bad list item", R"({"objects": [{"name": "a", "components": [{"type": "Probe", "numbers": [1, 2.5]}]}]})",
                  {"field \"numbers\"", "item 1"}},
         BadScene{"object without a name", R"({"objects": [{"components": []}]})", {"\"name\""}}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& param) {
+        std::string n = param.param.what;
         for (auto& c : n)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

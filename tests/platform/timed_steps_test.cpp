@@ -160,7 +160,8 @@ TEST_F(TimedStepsTest, ASequenceEndsWithItsComponent) {
 }
 
 Task waitsForFlag(Probe* p, std::shared_ptr<bool> flag) {
-    co_await until([flag] { return *flag; });
+    auto raised = [flag] { return *flag; };
+    co_await until(raised);
     p->note("flag seen");
 }
 

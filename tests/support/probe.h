@@ -44,7 +44,7 @@ public:
     void fixedUpdate() override {
         if (logFixed) note("fixed");
     }
-    void onTrigger(Collider2D& other) override { note("trigger " + other.object().name()); }
+    void onTrigger(Collider2D& with) override { note("trigger " + with.object().name()); }
     void onPointerDown() override { note("down"); }
     void onDrag() override { note("drag"); }
     void onPointerUp() override { note("up"); }
