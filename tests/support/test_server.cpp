@@ -266,6 +266,11 @@ TestServer::TestServer(int threads) : impl_(std::make_unique<Impl>()) {
     // Both sockets listen from bind on, so connections wait in the backlog until accepted.
     s.httpThread = std::thread([&s] { s.http->listen_after_bind(); });
     s.httpsThread = std::thread([&s] { s.https->listen_after_bind(); });
+    // stop() does nothing to a server whose loop has not begun yet, which would leave the
+    // destructor waiting for ever: hand the server over only once both loops run.
+    for (int i = 0; i < 2'000'000 && !(s.http->is_running() && s.https->is_running()); ++i)
+        std::this_thread::yield();
+    require(s.http->is_running() && s.https->is_running(), "the test server did not start");
 }
 
 TestServer::~TestServer() {
