@@ -24,6 +24,8 @@ Sink& sink() {
 
 void setSink(Sink s) { sink() = std::move(s); }
 
+bool hasSink() { return static_cast<bool>(sink()); }
+
 void write(LogLevel level, std::string_view line) {
     if (sink()) {
         sink()(level, line);

@@ -6,6 +6,7 @@
 #include "app/components.h"
 #include "platform/data_folder.h"
 #include "platform/file_flag_store.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/ui.h"
@@ -36,7 +37,9 @@ Game::Game(DeviceInfo device, HttpFactory makeHttp, const ComponentRegistry& reg
     start();
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    if (ownsLogSink_) devlog::setSink({});
+}
 
 void Game::start() {
     Platform p;
@@ -50,6 +53,14 @@ void Game::start() {
     o.scenesDir = scenesDir();
     o.device = device_;
     engine_ = std::make_unique<Engine>(registry_, std::move(p), o);
+    // Developer log lines go into the trace, as in a headless run, unless the test listens
+    // to the log itself.
+    if (ownsLogSink_ || !devlog::hasSink()) {
+        ownsLogSink_ = true;
+        devlog::setSink([this](LogLevel level, std::string_view line) {
+            if (engine_) engine_->trace().add(engine_->time(), "log", logLevelName(level), line);
+        });
+    }
 }
 
 std::filesystem::path Game::scenesDir() const {
@@ -74,6 +85,7 @@ void Game::loadScene(const std::string& name) {
 void Game::restart(const std::string& first) {
     device_ = engine_->device();
     engine_->prefs().save();
+    if (ownsLogSink_) devlog::setSink({});
     engine_.reset();
     start();
     loadScene(first);

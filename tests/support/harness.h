@@ -98,6 +98,7 @@ private:
     TempFolder data_;
     std::unique_ptr<Engine> engine_;
     VirtualClock* clock_ = nullptr;
+    bool ownsLogSink_ = false;
 };
 
 }  // namespace zorano::testing
