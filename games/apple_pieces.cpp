@@ -1,0 +1,110 @@
+#include "games/apple_pieces.h"
+
+#include "games/scene_refs.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+
+namespace zorano::games {
+
+namespace {
+// Not a strict cycle: "7" plays "end2" and "8" plays "end3".
+constexpr EndAnimations kApplePieces = {3, 2, 1, 3, 2, 1, 2, 3, 1};
+constexpr EndAnimations kTutorialPiece = {3};
+}  // namespace
+
+template <class T>
+void Dragapple::describeApplePiece(Describe<T>& d) {
+    describeRigPiece(d);
+    d.setting("loseee", &Dragapple::loseee);
+    d.setting("sagetaajob", &Dragapple::sagetaajob);
+    d.op("lose", &Dragapple::lose);
+    d.op("lose2", &Dragapple::lose2);
+    d.op("sageidle", &Dragapple::sageidle);
+    d.op("animidle", &Dragapple::animidle);
+    d.op("animidle2", &Dragapple::animidle2);
+}
+
+void Dragapple::describe(Describe<Dragapple>& d) {
+    describeApplePiece(d);
+}
+
+void DragappleHelp::describe(Describe<DragappleHelp>& d) {
+    describeApplePiece(d);
+    d.setting("hand", &DragappleHelp::hand);
+    d.setting("saye", &DragappleHelp::saye);
+    d.setting("winhelp", &DragappleHelp::winhelp);
+    d.setting("bgsnd", &DragappleHelp::bgsnd);
+    d.op("help", &DragappleHelp::help);
+}
+
+const EndAnimations& Dragapple::placementTable() const {
+    return kApplePieces;
+}
+const EndAnimations& DragappleHelp::placementTable() const {
+    return kTutorialPiece;
+}
+
+// Whatever the drag or the snap did, the pivot is pulled back to the edge of the screen.
+void Dragapple::update() {
+    Camera& camera = engine().camera();
+    Vec3 view = camera.worldToViewport(object().transform().position());
+    Vec3 clamped{clamp01(view.x), clamp01(view.y), view.z};
+    if (clamped != view) object().transform().setPosition(camera.viewportToWorld(clamped));
+}
+
+// Every drop first looks wrong to the dog; a right drop calls that off at its placement.
+void Dragapple::showReleased() {
+    animate(pieceRig(), false, "drop");
+    invoke("lose", 0.1);
+    invoke("animidle", 1);
+    invoke("sageidle", 1);
+}
+
+void Dragapple::showPlaced() {
+    if (Rig* rig = pieceRig()) rig->setLoop(false);
+    invoke("lose2", 0.1);
+    invoke("animidle2", 0.9);
+    playEndAnimation();
+}
+
+void Dragapple::lose() {
+    play(soundOf(loseee));
+    animate(sagetaajob, "taajob");
+}
+
+void Dragapple::lose2() {
+    stop(soundOf(loseee));
+    animate(sagetaajob, "play");
+}
+
+void Dragapple::sageidle() {
+    animate(sagetaajob, "idle");
+}
+
+void Dragapple::animidle() {
+    animate(pieceRig(), "idle");
+}
+
+// A disabled rig keeps its pose on screen and shows no later animation.
+void Dragapple::animidle2() {
+    if (Rig* rig = pieceRig()) rig->setEnabled(false);
+}
+
+void DragappleHelp::showDragged() {
+    Dragapple::showDragged();
+    hide(hand);
+}
+
+// Every placed tutorial piece wins the tutorial, whether or not its name is in the table.
+void DragappleHelp::showPlaced() {
+    Dragapple::showPlaced();
+    invoke("help", 0.9);
+}
+
+void DragappleHelp::help() {
+    hide(saye);
+    show(winhelp);
+    hide(bgsnd);
+}
+
+}  // namespace zorano::games

@@ -1,0 +1,54 @@
+#pragma once
+// Small acts on the objects a game component is given in its scene. A reference the scene left
+// empty is simply skipped: a lesson with a missing decoration still plays.
+#include <string>
+
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/object.h"
+#include "platform/rig.h"
+
+namespace zorano::games {
+
+inline void show(GameObject* o) {
+    if (o) o->setActive(true);
+}
+
+inline void hide(GameObject* o) {
+    if (o) o->setActive(false);
+}
+
+// The audio source on an object, or on the object of a rig.
+inline AudioSource* soundOf(GameObject* o) {
+    return o ? o->get<AudioSource>() : nullptr;
+}
+inline AudioSource* soundOf(Rig* r) {
+    return r ? soundOf(&r->object()) : nullptr;
+}
+
+inline void play(AudioSource* s) {
+    if (s) s->play();
+}
+
+inline void stop(AudioSource* s) {
+    if (s) s->stop();
+}
+
+// A rig's animation by name; the same name again leaves the running animation alone.
+inline void animate(Rig* r, const std::string& name) {
+    if (r) r->setAnimation(name);
+}
+
+// A rig's loop flag, then its animation.
+inline void animate(Rig* r, bool loop, const std::string& name) {
+    if (!r) return;
+    r->setLoop(loop);
+    r->setAnimation(name);
+}
+
+// An animator switched to a state, from its start.
+inline void switchTo(Animator* a, const std::string& state) {
+    if (a) a->play(state);
+}
+
+}  // namespace zorano::games

@@ -1,0 +1,99 @@
+#include "lessons/sound.h"
+
+#include "games/scene_refs.h"
+#include "platform/engine.h"
+
+namespace zorano::lessons {
+
+namespace {
+
+// 0 plays, exactly 1 is silent; any other stored value leaves the music as the scene set it.
+constexpr int kMusicOn = 0;
+constexpr int kMusicOff = 1;
+
+constexpr const char* kMuteFlag = "Mute";
+
+}  // namespace
+
+void soundManager::describe(Describe<soundManager>& d) {
+    d.setting("ismain", &soundManager::ismain);
+    d.setting("bksound", &soundManager::bksound);
+    d.setting("playy", &soundManager::playy);
+    d.setting("pouse", &soundManager::pouse);
+    d.op("play", &soundManager::play);
+    d.op("pousee", &soundManager::pousee);
+}
+
+void soundManager::start() {
+    if (ismain) {
+        int menu = engine().prefs().getInt("bksound");
+        if (menu == kMusicOn) games::play(bksound);
+        if (menu == kMusicOff) games::stop(bksound);
+        return;
+    }
+    int game = engine().prefs().getInt("bksoundgame");
+    if (game == kMusicOn) {
+        showPlaying(true);
+        games::play(gameMusic());
+    }
+    if (game == kMusicOff) {
+        games::stop(gameMusic());
+        showPlaying(false);
+    }
+}
+
+void soundManager::play() {
+    games::play(gameMusic());
+    showPlaying(true);
+    engine().prefs().setInt("bksoundgame", kMusicOn);
+}
+
+void soundManager::pousee() {
+    games::stop(gameMusic());
+    showPlaying(false);
+    engine().prefs().setInt("bksoundgame", kMusicOff);
+}
+
+AudioSource* soundManager::gameMusic() const {
+    GameObject* music = engine().find("Music");
+    return music ? music->get<AudioSource>() : nullptr;
+}
+
+void soundManager::showPlaying(bool playing) {
+    if (playing) {
+        games::hide(playy);
+        games::show(pouse);
+    } else {
+        games::show(playy);
+        games::hide(pouse);
+    }
+}
+
+void AudioController::describe(Describe<AudioController>& d) {
+    d.setting("on", &AudioController::on);
+    d.setting("off", &AudioController::off);
+}
+
+void AudioController::awake() {
+    sp = get<SpriteRenderer>();
+    apply(engine().flags().get(kMuteFlag, false));
+}
+
+void AudioController::onPointerDown() {
+    object().transform().setLocalScale({0.9f, 0.9f, 1});
+}
+
+void AudioController::onPointerUp() {
+    object().transform().setLocalScale({1, 1, 1});
+    bool muted = !engine().flags().get(kMuteFlag, false);
+    apply(muted);
+    engine().flags().set(kMuteFlag, muted);
+    engine().flags().flush();  // the choice survives the app being killed right after the press
+}
+
+void AudioController::apply(bool muted) {
+    engine().setMasterVolume(muted ? 0 : 1);
+    if (sp) sp->setSprite(muted ? off : on);
+}
+
+}  // namespace zorano::lessons

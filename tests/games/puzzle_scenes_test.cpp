@@ -1,0 +1,101 @@
+// The word puzzle scenes of scenes/: each is solved by its run script, and the apple lesson plays
+// its whole win timeline.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/run_script.h"
+#include "games/game_manager.h"
+#include "tests/support/harness.h"
+
+namespace zorano::testing {
+namespace {
+
+using games::GameManager;
+
+void play(Game& game, const std::string& scene, double limit) {
+    game.loadScene(scene);
+    auto path = game.scenesDir() / (scene + ".run");
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    runScript(game.engine(), parseRunScript(text.str(), path.string()), limit);
+}
+
+double when(Game& game, const std::string& fragment) {
+    auto lines = game.traced(fragment);
+    return lines.empty() ? -1 : std::stod(lines.front());
+}
+
+TEST(PuzzleScenes, EachIsSolvedByItsRunScript) {
+    struct Case {
+        const char* scene;
+        const char* shownAtTheEnd;  // what the manager's transition shows
+    };
+    for (const Case& c :
+         {Case{"L1", "sentence"}, Case{"apple", "again"}, Case{"sentence", "word2"}}) {
+        SCOPED_TRACE(c.scene);
+        Game game;
+        play(game, c.scene, 30);
+        auto& manager = game.get<GameManager>("manager");
+        EXPECT_TRUE(manager.win);
+        EXPECT_EQ(manager.CurPuzzleCount, manager.PuzzleCount);
+        EXPECT_EQ(game.traced("rig toot win").size(), 1u);
+        EXPECT_TRUE(game.shown(c.shownAtTheEnd));
+    }
+}
+
+TEST(PuzzleScenes, TheAppleLessonPlaysItsWinTimeline) {
+    Game game;
+    play(game, "L1", 30);
+    const double A = game.get<GameManager>("manager").animtime;
+    double lastPlaced = when(game, "snap pieces/3");
+    double t0 = when(game, "rig toot win once");
+    ASSERT_GT(lastPlaced, 0) << game.traceText();
+    EXPECT_NEAR(t0, lastPlaced + 0.02, 1e-3);  // the fixed step after the last piece
+
+    struct Step {
+        const char* fragment;
+        double at;
+    };
+    for (const Step& s :
+         {Step{"play toot parrot-bravo", 0}, Step{"rig dogs/runner play", 0},
+          Step{"hide dogs/surprised", 0}, Step{"show toot", 0}, Step{"state word/win Win", 1.5},
+          Step{"show coins", 1.5}, Step{"hide music", 1.5}, Step{"play manager sib-complete", 5.5},
+          Step{"hide coins", 5.5}, Step{"state transitions k1toj1", 1.5 + A},
+          Step{"show sentence", 1.5 + A}, Step{"rig toot omadan", 1.5 + A},
+          Step{"play sounds/squeak", 2.5 + A}, Step{"rig toot idle loop", 3.6 + A},
+          Step{"play sounds/translation1", 4 + A}, Step{"rig dogs/pointer arrow", 4 + A},
+          Step{"show fast1", 10.5 + A}, Step{"rig dogs/pointer idle", 13 + A}}) {
+        SCOPED_TRACE(s.fragment);
+        // Each timed step runs in the first frame that reaches it; chained steps may each lag
+        // by up to a frame.
+        double t = when(game, s.fragment);
+        EXPECT_GE(t, t0 + s.at - 1e-3);
+        EXPECT_LE(t, t0 + s.at + 4.0 / 60);
+    }
+    EXPECT_EQ(game.traced("show coins").size(), 1u);
+    EXPECT_EQ(game.traced("state transitions").size(), 1u);
+}
+
+TEST(PuzzleScenes, AWordWithMorePiecesThanThePuzzleCountCompletesOnce) {
+    Game game;
+    game.loadScene("L1");
+    game.get<GameManager>("manager").PuzzleCount = 2;
+    game.drag({5, -3}, {2.5f, 1});
+    game.drag({-5, -3}, {0, 1});
+    game.frames(3);
+    EXPECT_EQ(game.traced("rig toot win").size(), 1u);
+    game.drag({0, -3}, {-2.5f, 1});
+    game.advance(20);
+    EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 3);
+    EXPECT_EQ(game.traced("rig toot win").size(), 1u);
+    EXPECT_EQ(game.traced("state transitions k1toj1").size(), 1u);
+}
+
+}  // namespace
+}  // namespace zorano::testing

@@ -1,0 +1,170 @@
+// The countdown quiz, played on scenes/quiz.json with its clock length and help flag varied.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lessons/countdown.h"
+#include "tests/support/harness.h"
+
+namespace zorano::testing {
+namespace {
+
+using lessons::CountdownScript;
+using lessons::secondsText;
+
+// scenes/quiz.json with its CountdownScript given `mainTimer` and `Forhelp`.
+std::string quizWith(int mainTimer, bool forHelp) {
+    std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/scenes/quiz.json");
+    auto scene = nlohmann::json::parse(in);
+    for (auto& object : scene["objects"]) {
+        if (!object.contains("components")) continue;
+        for (auto& c : object["components"])
+            if (c["type"] == "CountdownScript") {
+                c["mainTimer"] = mainTimer;
+                c["Forhelp"] = forHelp;
+            }
+    }
+    return scene.dump();
+}
+
+class CountdownTest : public ::testing::Test {
+protected:
+    void start(int mainTimer, bool forHelp = false) { game.load(quizWith(mainTimer, forHelp)); }
+    CountdownScript& quiz() { return game.get<CountdownScript>("quiz"); }
+    std::string shownText() { return game.get<Text>("Canvas/seconds").text(); }
+    // Runs until the clock reads "0"; returns the time of that frame.
+    double runToTimeOut() {
+        for (int i = 0; i < 60 * 60 && shownText() != "0"; ++i) game.frames(1);
+        return game.now();
+    }
+    Game game;
+};
+
+TEST(CountdownText, FixedPointWithTwoDecimalsInTheDeviceFormat) {
+    struct Case {
+        float seconds;
+        char separator;
+        const char* text;
+    };
+    for (Case c : {Case{7.25f, '.', "7.25"}, Case{7.25f, ',', "7,25"}, Case{29.983f, '.', "29.98"},
+                   Case{10, ',', "10,00"}, Case{0.004f, '.', "0.00"}}) {
+        EXPECT_EQ(secondsText(c.seconds, c.separator), c.text) << c.seconds;
+    }
+}
+
+TEST_F(CountdownTest, CountsDownInTheDeviceNumberFormat) {
+    for (char separator : {'.', ','}) {
+        game.device().decimalSeparator = separator;
+        start(30);
+        game.frames(1);
+        EXPECT_EQ(shownText(), std::string("29") + separator + "98");
+        EXPECT_EQ(game.get<Rig>("clock").animation(), "play");
+    }
+}
+
+TEST_F(CountdownTest, TimesOutAtZeroAndShowsTheEndButtonAndResultLater) {
+    start(30);
+    game.advanceTo(29.9);
+    EXPECT_NE(shownText(), "0");
+    EXPECT_TRUE(game.shown("music"));
+    double out = runToTimeOut();
+    EXPECT_NEAR(out, 30.0, 0.05);
+    for (const char* shown : {"signs/red sign", "signs/red face", "signs/red exit"})
+        EXPECT_TRUE(game.shown(shown)) << shown;
+    for (const char* hidden : {"Q1", "Q2", "music", "end button"})
+        EXPECT_FALSE(game.shown(hidden)) << hidden;
+    for (auto& line : game.traced("text Canvas/seconds"))
+        EXPECT_EQ(line.find("\"-"), std::string::npos) << line;  // never a negative time
+
+    game.advanceTo(out + 1.48);
+    EXPECT_FALSE(game.shown("end button"));
+    game.advanceTo(out + 1.52);
+    EXPECT_TRUE(game.shown("end button"));
+    EXPECT_TRUE(game.get<Animator>("result").getBool("anim"));
+
+    game.loadScene("poem");  // the end button outlives the quiz
+    EXPECT_NE(game.engine().find("end button"), nullptr);
+}
+
+TEST_F(CountdownTest, AHelpQuizHoldsItsClockUntilChangeState) {
+    start(30, true);
+    game.advance(5);
+    EXPECT_EQ(shownText(), "");
+    EXPECT_FLOAT_EQ(quiz().timer, 30);
+    EXPECT_EQ(game.get<Rig>("clock").animation(), "idle");
+    game.click("Canvas/go");
+    game.frames(1);
+    EXPECT_EQ(shownText(), "29.98");
+}
+
+TEST_F(CountdownTest, AClockWithoutTimeRunsOutOnTheFirstFrame) {
+    for (bool forHelp : {false, true}) {
+        start(0, forHelp);
+        game.frames(1);
+        EXPECT_EQ(shownText(), "0") << forHelp;
+        EXPECT_TRUE(game.shown("signs/red sign")) << forHelp;
+    }
+}
+
+TEST_F(CountdownTest, ARetryHoldsTenSecondsUntilChangeStateThenTimesOutAgain) {
+    start(2);
+    double out = runToTimeOut();
+    game.advanceTo(out + 1.6);
+    game.click("end button/retry");
+    game.frames(1);
+    EXPECT_EQ(game.engine().findPath("old clock"), nullptr);
+    for (const char* shown : {"Q2", "new clock", "signs/blue face", "signs/blue exit"})
+        EXPECT_TRUE(game.shown(shown)) << shown;
+    EXPECT_FALSE(game.shown("Q1"));
+    EXPECT_TRUE(game.get<Button>("answers/second").enabled());
+    EXPECT_EQ(game.get<Rig>("clock").animation(), "play");
+
+    game.advance(3);
+    EXPECT_FLOAT_EQ(quiz().timer, 10);
+    EXPECT_EQ(shownText(), "0");
+
+    game.click("Canvas/go");
+    game.frames(1);
+    EXPECT_EQ(shownText(), "9.98");
+    double again = runToTimeOut();
+    EXPECT_NEAR(again - out, 1.6 + 3 + 10, 0.1);
+    EXPECT_TRUE(game.shown("signs/red sign"));
+    game.advanceTo(again + 1.52);
+    EXPECT_TRUE(game.shown("end button"));
+
+    // A second retry finds the old clock gone and leaves it alone.
+    quiz().ResetBtn();
+    game.frames(2);
+    EXPECT_FLOAT_EQ(quiz().timer, 10);
+}
+
+TEST_F(CountdownTest, ARetryWhileTheClockRunsGivesTenFreshSeconds) {
+    start(30);
+    game.advance(5);
+    quiz().ResetBtn();
+    game.frames(1);
+    EXPECT_EQ(shownText(), "9.98");
+    game.advance(1);
+    EXPECT_LT(quiz().timer, 9.1);
+}
+
+TEST_F(CountdownTest, TheOpeningViewGivesWayAndTheFadeSettlesOnTheirTimes) {
+    start(30);
+    game.advanceTo(0.58);
+    EXPECT_TRUE(game.shown("Q1"));
+    EXPECT_FALSE(game.shown("Q2"));
+    game.advanceTo(0.62);
+    EXPECT_FALSE(game.shown("Q1"));
+    EXPECT_TRUE(game.shown("Q2"));
+    game.advanceTo(2.98);
+    EXPECT_FALSE(game.get<Animator>("fade").getBool("idle"));
+    game.advanceTo(3.02);
+    EXPECT_TRUE(game.get<Animator>("fade").getBool("idle"));
+}
+
+}  // namespace
+}  // namespace zorano::testing

@@ -1,0 +1,106 @@
+// Poem scenes, played on scenes/poem.json: the illustrations on their timetable, the play and
+// pause buttons of the recitation and the colour of the poem's lines.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "lessons/poem_player.h"
+#include "tests/support/harness.h"
+
+namespace zorano::testing {
+namespace {
+
+using lessons::mypoemplayer;
+
+class PoemPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { game.loadScene("poem"); }
+    AudioSource& music() { return game.get<AudioSource>("music"); }
+    AudioSource& recitation() { return game.get<AudioSource>("recitation"); }
+    Animator& text() { return game.get<Animator>("Canvas/text"); }
+    Game game;
+};
+
+TEST_F(PoemPlayerTest, IllustrationsShowOneAtATimeAtTheirAbsoluteTimes) {
+    auto& sequencer = game.get<mypoemplayer>("sequencer");
+    auto shownIllustrations = [&] {
+        std::string shown;
+        for (GameObject* o : sequencer.poemLetter)
+            if (o->activeInHierarchy()) shown += (shown.empty() ? "" : ",") + o->name();
+        return shown;
+    };
+    game.advanceTo(sequencer.poemTime[0] - 0.05);
+    EXPECT_EQ(shownIllustrations(), "");
+    for (int k = 1; k <= 20; ++k) {
+        SCOPED_TRACE("step " + std::to_string(k));
+        game.advanceTo(sequencer.poemTime[k - 1] + 0.02);
+        EXPECT_EQ(shownIllustrations(), std::to_string(k));
+        EXPECT_EQ(sequencer.poemLetter[k - 1]->get<Animator>()->state(), sequencer.poemAnim[k - 1]);
+    }
+    EXPECT_EQ(game.get<Animator>("home").state(), "home poem1");
+    game.advanceTo(sequencer.poemTime[20] + 0.02);
+    EXPECT_EQ(shownIllustrations(), "");
+    EXPECT_EQ(game.get<Animator>("home").state(), "home poem2");
+}
+
+TEST_F(PoemPlayerTest, PlayPausesTheMusicAndPauseStopsThePoemAndBringsTheMusicBack) {
+    game.frames(2);
+    EXPECT_TRUE(game.shown("Canvas/play"));
+    EXPECT_FALSE(game.shown("Canvas/pause"));
+
+    game.click("Canvas/play");
+    game.advance(2);
+    EXPECT_TRUE(recitation().isPlaying());
+    EXPECT_TRUE(music().isPaused());
+    EXPECT_FALSE(game.shown("Canvas/play"));
+    EXPECT_TRUE(game.shown("Canvas/pause"));
+    EXPECT_TRUE(text().getBool("anim"));
+
+    game.click("Canvas/pause");
+    game.frames(1);
+    EXPECT_FALSE(recitation().isPlaying());
+    EXPECT_TRUE(music().isPlaying());
+    EXPECT_TRUE(game.shown("Canvas/play"));
+    EXPECT_FALSE(game.shown("Canvas/pause"));
+    EXPECT_FALSE(text().getBool("anim"));
+    EXPECT_EQ(game.traced("state Canvas/text text-poem-animation").size(), 1u);
+
+    game.click("Canvas/play");
+    game.frames(1);
+    EXPECT_LT(recitation().position(), 0.1);  // from the beginning again
+    EXPECT_TRUE(music().isPaused());
+}
+
+TEST_F(PoemPlayerTest, APoemThatEndsByItselfBringsPlayBackAndLeavesTheMusicPaused) {
+    game.click("Canvas/play");
+    game.advance(recitation().clipLength() + 0.1);
+    EXPECT_FALSE(recitation().isPlaying());
+    EXPECT_TRUE(game.shown("Canvas/play"));
+    EXPECT_FALSE(game.shown("Canvas/pause"));
+    EXPECT_FALSE(text().getBool("anim"));
+    EXPECT_TRUE(music().isPaused());
+    game.advance(3);
+    EXPECT_FALSE(music().isPlaying());
+}
+
+TEST_F(PoemPlayerTest, EachVisitPaintsAllLinesInOneColourDrawnAnew) {
+    auto key = [](Color c) { return std::make_tuple(c.r, c.g, c.b, c.a); };
+    const std::set<std::tuple<float, float, float, float>> allowed = {
+        key(Color::magenta()), key(Color::blue()), key(Color::black())};
+    std::set<std::tuple<float, float, float, float>> seen;
+    for (int visit = 0; visit < 30; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        game.loadScene("poem");
+        Color first = game.get<Text>("Canvas/text/line1").color();
+        EXPECT_TRUE(allowed.count(key(first)));
+        for (int line = 2; line <= 4; ++line)
+            EXPECT_EQ(game.get<Text>("Canvas/text/line" + std::to_string(line)).color(), first);
+        seen.insert(key(first));
+    }
+    EXPECT_EQ(seen, allowed);
+}
+
+}  // namespace
+}  // namespace zorano::testing

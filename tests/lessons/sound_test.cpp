@@ -1,0 +1,150 @@
+// The music switches of the menu and game scenes and the master mute, with the preference store
+// and the flag file on disk.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "lessons/sound.h"
+#include "platform/audio.h"
+#include "platform/data_folder.h"
+#include "platform/file_flag_store.h"
+#include "platform/render.h"
+#include "tests/support/harness.h"
+
+namespace zorano::testing {
+namespace {
+
+// A game scene: the music, its play and stop buttons (both shown, so any change shows) and the
+// game variant of the sound manager.
+constexpr const char* kGameScene = R"({"objects": [
+  {"name": "Music", "components": [{"type": "AudioSource", "clip": "lesson", "loop": true}]},
+  {"name": "play button"}, {"name": "stop button"},
+  {"name": "sound", "components": [{"type": "soundManager", "ismain": false,
+                                    "playy": "play button", "pouse": "stop button"}]}
+]})";
+
+constexpr const char* kMenuScene = R"({"objects": [
+  {"name": "menu music", "components": [{"type": "AudioSource", "clip": "menu", "loop": true}]},
+  {"name": "sound", "components": [{"type": "soundManager", "ismain": true, "bksound": "menu music"}]}
+]})";
+
+constexpr const char* kMuteScene = R"({"objects": [
+  {"name": "mute", "components": [{"type": "SpriteRenderer", "sprite": "scene face"},
+    {"type": "BoxCollider2D"}, {"type": "AudioController", "on": "sound-on", "off": "sound-off"}]}
+]})";
+
+TEST(SoundManagerTest, AGameSceneAppliesTheSavedGameMusic) {
+    struct Case {
+        std::optional<int> stored;
+        bool playing, playShown, stopShown;
+    };
+    for (const Case& c : {Case{std::nullopt, true, false, true}, Case{0, true, false, true},
+                          Case{1, false, true, false}, Case{2, false, true, true}}) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+        Game game;
+        if (c.stored) game.prefs().setInt("bksoundgame", *c.stored);
+        game.prefs().setInt("bksound", 1);  // the menu's choice has no say here
+        game.load(kGameScene);
+        EXPECT_EQ(game.get<AudioSource>("Music").isPlaying(), c.playing);
+        EXPECT_EQ(game.shown("play button"), c.playShown);
+        EXPECT_EQ(game.shown("stop button"), c.stopShown);
+    }
+}
+
+TEST(SoundManagerTest, AMenuSceneAppliesTheSavedMenuMusic) {
+    struct Case {
+        std::optional<int> stored;
+        bool playing;
+    };
+    for (const Case& c :
+         {Case{std::nullopt, true}, Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+        Game game;
+        if (c.stored) game.prefs().setInt("bksound", *c.stored);
+        game.prefs().setInt("bksoundgame", 1);
+        game.load(kMenuScene);
+        EXPECT_EQ(game.get<AudioSource>("menu music").isPlaying(), c.playing);
+    }
+}
+
+TEST(SoundManagerTest, StoppedGameMusicStaysStoppedInLaterScenesAndRuns) {
+    Game game;
+    game.load(kGameScene, "lesson one");
+    game.get<lessons::soundManager>("sound").pousee();
+    EXPECT_FALSE(game.get<AudioSource>("Music").isPlaying());
+    EXPECT_TRUE(game.shown("play button"));
+    EXPECT_FALSE(game.shown("stop button"));
+
+    game.load(kGameScene, "lesson two");
+    EXPECT_FALSE(game.get<AudioSource>("Music").isPlaying());
+    game.load(kMenuScene, "menu");
+    EXPECT_TRUE(game.get<AudioSource>("menu music").isPlaying()) << "the menu music is its own";
+
+    game.restart("lesson-intro");
+    EXPECT_FALSE(game.get<AudioSource>("Music").isPlaying());
+    game.click("music buttons/play");
+    EXPECT_TRUE(game.get<AudioSource>("Music").isPlaying());
+    EXPECT_FALSE(game.shown("music buttons/play"));
+    EXPECT_TRUE(game.shown("music buttons/stop"));
+    EXPECT_EQ(game.prefs().getInt("bksoundgame"), 0);
+}
+
+TEST(SoundManagerTest, AGameSceneWithoutMusicStillStartsAndSwitchesItsButtons) {
+    Game game;
+    game.load(R"({"objects": [{"name": "play button"}, {"name": "stop button"},
+      {"name": "sound", "components": [{"type": "soundManager", "playy": "play button",
+                                        "pouse": "stop button"}]}]})");
+    game.get<lessons::soundManager>("sound").pousee();
+    EXPECT_TRUE(game.shown("play button"));
+    EXPECT_EQ(game.prefs().getInt("bksoundgame"), 1);
+}
+
+TEST(AudioControllerTest, NothingStoredMeansSound) {
+    Game game;
+    game.load(kMuteScene);
+    EXPECT_EQ(game.engine().masterVolume(), 1.0f);
+    EXPECT_EQ(game.get<SpriteRenderer>("mute").sprite(), "sound-on");
+}
+
+TEST(AudioControllerTest, ThePressShrinksTheButtonAndTheReleaseToggles) {
+    Game game;
+    game.load(kMuteScene);
+    game.down({0, 0});
+    game.frames(3);
+    EXPECT_EQ(game.object("mute").transform().localScale(), (Vec3{0.9f, 0.9f, 1}));
+    EXPECT_EQ(game.engine().masterVolume(), 1.0f) << "nothing changes while the finger is down";
+    EXPECT_EQ(game.get<SpriteRenderer>("mute").sprite(), "sound-on");
+
+    game.up();
+    game.frames(1);
+    EXPECT_EQ(game.object("mute").transform().localScale(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(game.engine().masterVolume(), 0.0f);
+    EXPECT_EQ(game.get<SpriteRenderer>("mute").sprite(), "sound-off");
+    // Already on disk, as if the app were killed right after the press.
+    EXPECT_TRUE(FileFlagStore(flagFile(game.dataDir())).get("Mute", false));
+
+    game.tap({0, 0});
+    EXPECT_EQ(game.engine().masterVolume(), 1.0f);
+    EXPECT_EQ(game.get<SpriteRenderer>("mute").sprite(), "sound-on");
+    EXPECT_FALSE(FileFlagStore(flagFile(game.dataDir())).get("Mute", true));
+}
+
+TEST(AudioControllerTest, MuteSurvivesSceneChangesRestartsAndAClearedStore) {
+    Game game;
+    game.load(kMuteScene, "first");
+    game.tap({0, 0});
+    game.load(kMuteScene, "second");
+    EXPECT_EQ(game.engine().masterVolume(), 0.0f);
+    EXPECT_EQ(game.get<SpriteRenderer>("mute").sprite(), "sound-off");
+
+    game.prefs().deleteAll();  // the mute lives in the flag file only
+    game.restart("lesson-intro");
+    EXPECT_EQ(game.engine().masterVolume(), 0.0f);
+    EXPECT_EQ(game.get<SpriteRenderer>("mute").sprite(), "sound-off");
+    EXPECT_TRUE(game.get<AudioSource>("Music").isPlaying())
+        << "muted, the music settings still apply";
+}
+
+}  // namespace
+}  // namespace zorano::testing
