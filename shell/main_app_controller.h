@@ -1,0 +1,67 @@
+#pragma once
+// The first scene's controller, "manager": one instance per run, kept across every scene load.
+//
+// Its start route runs once per run of the app, as one timed sequence: the intro video (skipped
+// once after a lesson was opened from the game), the client identifier on the first run, the
+// build's market under "store" and "M_store", the account-init request, and 5.5 s later the
+// home menu `mainMenuName` - unless the stored update level "forceupdate" is 4, which keeps the
+// app on the first scene with the mandatory-update box. It also shows the gift and video
+// buttons that the server has enabled, and closes the app.
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "shell/scene_ref.h"
+
+namespace zorano::shell {
+
+class MainAppController : public Component {
+public:
+    // The market this build is sold in; `toop` writes no market keys.
+    enum class Market { googleplay, Bazar, Mayket, AppStore, toop };
+
+    static void describe(Describe<MainAppController>& d);
+    void awake() override;
+    void start() override;
+
+    void QuitGame();
+    // Starts the account-init request of the account service. The account client fills this in;
+    // until then the route goes on without it and "forceupdate" keeps its stored value.
+    void SetData();
+    void GiftController();   // the gift button, shown when the server enabled it
+    void videoController();  // the video button, likewise
+    void createGiftBox();    // opens the gift box with its inner button
+    void openLinkGif();
+    void openLinkVideo();
+
+    const std::string& serial() const { return serial_; }  // "m_sarial" as the route read it
+    // The objects the settings name, found again in whatever scene is loaded (see SceneRef).
+    GameObject* introVideo() const { return introVideo_.get(); }
+    GameObject* updateBox() const { return updateBox_.get(); }
+    GameObject* giftButton() const { return giftButton_.get(); }
+    GameObject* videoButton() const { return videoButton_.get(); }
+
+    // Scene settings. The object pointers are valid only while the first scene is loaded: use
+    // the accessors above, which outlive it.
+    bool clearData = false;
+    Market mystore = Market::googleplay;
+    std::string mainMenuName;
+    std::vector<GameObject*> Slides;
+    GameObject* video = nullptr;
+    GameObject* boxUpdate = nullptr;
+    int application_id = 0;
+    Color mycolor = Color::black();
+    GameObject* btnGift = nullptr;
+    GameObject* video_Btn = nullptr;
+
+private:
+    Task startRoute();
+    void writeMarket();
+    void openStoredLink(const char* key);
+
+    SceneRef introVideo_, updateBox_, giftButton_, videoButton_;
+    std::vector<SceneRef> slides_;
+    std::string serial_;
+};
+
+}  // namespace zorano::shell

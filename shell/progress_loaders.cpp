@@ -1,0 +1,80 @@
+#include "shell/progress_loaders.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "shell/scene_ref.h"
+
+namespace zorano::shell {
+
+namespace {
+// "Please wait a few moments ...", stored shaped and in visual order.
+constexpr const char* kPleaseWait = "... ﺪﯿﻧﺎﻤﺑ ﺮﻈﺘﻨﻣ ﻪﻈﺤﻟ ﺪﻨﭼ ًﺎﻔﻄﻟ";
+
+// Rises from 0 to 1 over a second, falls back over the next, and so on.
+float triangleWave(double t) {
+    double phase = std::fmod(t, 2.0);
+    return static_cast<float>(phase <= 1.0 ? phase : 2.0 - phase);
+}
+}  // namespace
+
+float loadBarValue(float progress) {
+    return clamp01(progress / 0.9f);
+}
+
+void LevelLoader::describe(Describe<LevelLoader>& d) {
+    d.setting("loadingScreen", &LevelLoader::loadingScreen);
+    d.setting("slider", &LevelLoader::slider);
+    d.op("LoadLevel", &LevelLoader::LoadLevel);
+    d.op("LoadLevelFromGame", &LevelLoader::LoadLevelFromGame);
+}
+
+void LevelLoader::LoadLevel(std::string scene) {
+    auto load = engine().loadSceneAsync(scene);
+    show(loadingScreen);
+    startSequence(followLoad(load));
+}
+
+void LevelLoader::LoadLevelFromGame(std::string scene) {
+    auto load = engine().loadSceneAsync(scene);
+    engine().prefs().setInt("he is in game", 1);
+    show(loadingScreen);
+    startSequence(followLoad(load));
+}
+
+Task LevelLoader::followLoad(std::shared_ptr<const LoadOperation> load) {
+    while (!load->done) {
+        if (slider) slider->setValue(loadBarValue(load->progress));
+        co_await nextFrame();
+    }
+    // A scene that cannot be loaded leaves the child here: take the loading screen away again.
+    if (load->failed) hide(loadingScreen);
+}
+
+void SceneLoader::describe(Describe<SceneLoader>& d) {
+    d.setting("scene", &SceneLoader::scene);
+    d.setting("loadingText", &SceneLoader::loadingText);
+}
+
+void SceneLoader::update() {
+    if (engine().input().spaceReleased() && !loadRunning_) {
+        loadRunning_ = true;
+        if (loadingText) loadingText->setText(kPleaseWait);
+        startSequence(loadAfterWait());
+    }
+    if (loadRunning_ && loadingText) {
+        Color c = loadingText->color();
+        c.a = triangleWave(engine().time());
+        loadingText->setColor(c);
+    }
+}
+
+Task SceneLoader::loadAfterWait() {
+    co_await seconds(3);
+    auto load = engine().loadSceneAsync(scene);
+    co_await sceneLoaded(load);
+    if (load->failed) loadRunning_ = false;  // no such scene: the key may try again
+}
+
+}  // namespace zorano::shell

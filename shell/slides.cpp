@@ -1,0 +1,104 @@
+#include "shell/slides.h"
+
+#include <iterator>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "shell/main_app_controller.h"
+#include "shell/scene_ref.h"
+
+namespace zorano::shell {
+
+namespace {
+// How the family heard of the app: "kpi" and the answer shown, by button. The texts are
+// stored shaped and in visual order.
+struct Answer {
+    int kpi;
+    const char* text;
+};
+constexpr Answer kAnswers[] = {
+    {1, "ﻥﺎﯾﺎﻨﺷﺁ ﻭ ﻥﺎﺘﺳﻭﺩ ﯽﻓﺮﻌﻣ"},  // friends and acquaintances
+    {2, "ﻞﮔﻮﮔ چﺮﺳ"},                // a Google search
+    {3, "ﻡﺍﺮﮔﺎﺘﺴﻨﯾﺍ"},              // Instagram
+    {4, "ﺖﻠﺒﺗ ﻭ ﻞﯾﺎﺑﻮﻣ ﺕﺎﻐﯿﻠﺒﺗ"},   // ads on phones and tablets
+    {5, "ﻡﺍﺮﮕﻠﺗ"},                  // Telegram
+    {6, "پﺍ ﺲﺗﺍﻭ"},                 // WhatsApp
+    {7, "ﻥﻮﯾﺯﻮﻠﺗ ﺕﺎﻐﯿﻠﺒﺗ"},         // television ads
+    {8, "ﺎﻫ ﺖﯾﺎﺴﺑﻭ ﺕﺎﻐﯿﻠﺒﺗ"},       // ads on web sites
+};
+
+GameObject* findBelow(GameObject& root, const std::string& name) {
+    for (GameObject* child : root.children()) {
+        if (child->name() == name) return child;
+        if (GameObject* found = findBelow(*child, name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void SlideManager::describe(Describe<SlideManager>& d) {
+    using S = Slider;
+    d.setting("mySliding", &SlideManager::mySliding,
+              {{"slide1", S::slide1},
+               {"slide2", S::slide2},
+               {"slide3", S::slide3},
+               {"slide4", S::slide4},
+               {"manager", S::manager}});
+    d.setting("mypackagename", &SlideManager::mypackagename);
+    d.setting("mylinkGoogle", &SlideManager::mylinkGoogle);
+    d.setting("myLinkBazar", &SlideManager::myLinkBazar);
+    d.setting("MylinkMyket", &SlideManager::MylinkMyket);
+    d.op("answer", &SlideManager::answer);
+}
+
+// Every slide has buttons of the same names: a slide's own come first, then the scene's.
+GameObject* SlideManager::findNamed(const std::string& name) const {
+    if (GameObject* own = findBelow(object(), name)) return own;
+    return engine().find(name);
+}
+
+void SlideManager::start() {
+    GameObject* managerObject = engine().find("manager");
+    manager = managerObject ? managerObject->get<MainAppController>() : nullptr;
+    switch (mySliding) {
+        case Slider::slide1:
+        case Slider::slide4:
+            nextbtn = findNamed("nextBtn");
+            hide(nextbtn);
+            break;
+        case Slider::slide2:  // the phone number
+            keyboard = findNamed("my keyboard");
+            show(keyboard);
+            nextbtn = findNamed("nextBtn");
+            hide(nextbtn);
+            nextbtn2 = findNamed("nextBtn2");
+            hide(nextbtn2);
+            hide(findNamed("sabt shomare"));  // the register button, until the number is valid
+            break;
+        case Slider::slide3:  // gifts and videos: the next button stays
+            nextbtn = findNamed("nextBtn");
+            if (manager) {
+                manager->GiftController();
+                manager->videoController();
+            }
+            break;
+        case Slider::manager:
+            break;
+    }
+}
+
+void SlideManager::answer(int a) {
+    if (a < 0 || a >= static_cast<int>(std::size(kAnswers))) return;
+    engine().prefs().setInt("kpi", kAnswers[a].kpi);
+    GameObject* shown = engine().find("answer");
+    if (Text* text = shown ? shown->get<Text>() : nullptr) {
+        text->setText("");
+        text->setText(kAnswers[a].text);
+    }
+}
+
+void playatfirst::start() {
+    engine().loadScene("intro2");
+}
+
+}  // namespace zorano::shell

@@ -1,0 +1,116 @@
+// The back key: parent scenes and closing, the two exit windows with their hint, and the hint
+// label that stays readable for a few seconds.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/shell/log_capture.h"
+#include "tests/support/harness.h"
+
+namespace zorano::testing {
+namespace {
+
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+TEST(BackKeyTest, EachHandlerGoesToItsParentSceneOrClosesTheApp) {
+    struct Case {
+        const char* handler;
+        const char* loads;  // null: closes the app
+    };
+    for (Case c : {Case{R"({"type": "BackAndroid", "ParentLeveleName": "Quit"})", nullptr},
+                   Case{R"({"type": "BackAndroid", "ParentLeveleName": "main"})", "main"},
+                   Case{R"({"type": "bk", "sceneName": "intro2"})", "intro2"},
+                   Case{R"({"type": "bk2"})", "main2"}}) {
+        SCOPED_TRACE(c.handler);
+        Game game;
+        game.load(std::string(R"({"objects": [{"name": "back", "components": [)") + c.handler +
+                  "]}]}");
+        game.trace().clear();
+        game.frames(3);
+        EXPECT_THAT(game.traced(" load - "), IsEmpty());  // nothing without the key
+        game.back();
+        game.frames(1);
+        EXPECT_EQ(game.engine().quitRequested(), c.loads == nullptr);
+        if (c.loads) {
+            EXPECT_THAT(game.traced(std::string(" load - ") + c.loads), SizeIs(1));
+        }
+    }
+}
+
+TEST(BackKeyTest, ASecondPressClosesTheAppOnlyWhileTheExitHintShows) {
+    struct Case {
+        const char* handler;
+        double gap;
+        bool closes;
+    };
+    // ClickAgainForExit and backformain both keep their hint for 3 s.
+    for (Case c : {Case{"ClickAgainForExit", 2, true}, Case{"ClickAgainForExit", 4, false},
+                   Case{"backformain", 2, true}, Case{"backformain", 3.5, false}}) {
+        SCOPED_TRACE(std::string(c.handler) + " " + std::to_string(c.gap));
+        LogCapture log;
+        Game game;
+        game.load(std::string(R"({"objects": [
+          {"name": "back", "components": [{"type": ")") +
+                  c.handler + R"(", "quitobject": "hint"}]},
+          {"name": "hint", "active": false}]})");
+        game.back();
+        game.frames(1);
+        EXPECT_TRUE(game.shown("hint"));
+        game.advance(c.gap);
+        EXPECT_EQ(game.shown("hint"), c.closes);
+        game.back();
+        game.frames(1);
+        EXPECT_EQ(game.engine().quitRequested(), c.closes);
+        if (!c.closes) {
+            EXPECT_THAT(game.traced("show hint"), SizeIs(2));
+            EXPECT_TRUE(game.shown("hint"));
+        }
+    }
+}
+
+TEST(BackKeyTest, TheDoublePressTimerCountsNeitherTheFirstPressNorTheTimeAfterItsEnd) {
+    LogCapture log;
+    Game game;
+    game.load(R"({"objects": [
+      {"name": "back", "components": [{"type": "ClickAgainForExit", "quitobject": "hint"}]},
+      {"name": "hint", "active": false}]})");
+    game.back();
+    game.frames(2);
+    EXPECT_FALSE(game.engine().quitRequested());
+    game.advance(3);
+    EXPECT_FALSE(game.shown("hint"));
+    EXPECT_EQ(log.count("Timer finished...Back Button was NOT pressed for the second time "
+                        "within: '3' seconds"),
+              1);
+    game.back();  // a first press again
+    game.frames(1);
+    EXPECT_FALSE(game.engine().quitRequested());
+    game.back();
+    game.frames(1);
+    EXPECT_TRUE(game.engine().quitRequested());
+    EXPECT_EQ(log.count("Back Button pressed for the second time. EXITING....."), 1);
+}
+
+TEST(BackKeyTest, TheExitHintLabelStaysOnScreenForFiveSecondsAfterThePress) {
+    Game game;
+    game.load(
+        R"({"objects": [{"name": "hint", "components": [{"type": "ShowTextForAFewSeconds"}]}]})");
+    game.frames(3);
+    EXPECT_THAT(game.traced("label"), IsEmpty());
+    game.back();
+    game.frames(1);
+    auto labels = game.traced("label - [0,0,100,100] ");
+    ASSERT_THAT(labels, SizeIs(1));
+    EXPECT_THAT(labels[0], ::testing::HasSubstr("لمس کنید"));
+    game.advance(4.9);
+    game.trace().clear();
+    game.frames(1);
+    EXPECT_THAT(game.traced("label"), SizeIs(1));
+    game.advance(0.2);
+    game.trace().clear();
+    game.frames(3);
+    EXPECT_THAT(game.traced("label"), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zorano::testing
