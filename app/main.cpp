@@ -10,6 +10,7 @@
 #include "app/components.h"
 #include "app/headless.h"
 #include "app/run_script.h"
+#include "net/service_settings.h"
 #include "platform/data_folder.h"
 #include "platform/log.h"
 #include "platform/recording_services.h"
@@ -37,6 +38,9 @@ prints the run trace (one line per observable effect) on standard output.
   --local-time TIME      local date and time, YYYY-MM-DDTHH:MM or HH:MM (default: 12:00)
   --ads-loaded ID        an ad placement that reports loaded (repeatable)
   --no-network           run without the HTTP client
+  --service NAME=VALUE   set a service setting, for example
+                         LegacyServiceHost=http://127.0.0.1:8080/ (repeatable)
+  --ca-bundle FILE       PEM certificates to trust instead of the system's (local servers)
   --quiet                print nothing but errors
   --help                 this text
 )";
@@ -52,6 +56,23 @@ bool parseTime(const std::string& s, LocalTime& t) {
         return false;
     }
     return t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60;
+}
+
+// Applies one --service NAME=VALUE; the reason when it is refused, else "".
+std::string serviceOptionProblem(const std::string& assignment) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos) return "takes NAME=VALUE";
+    const std::string name = assignment.substr(0, equals);
+    std::string known;
+    bool exists = false;
+    for (std::string_view n : serviceSettingNames()) {
+        exists = exists || n == name;
+        known += (known.empty() ? "" : ", ") + std::string(n);
+    }
+    if (!exists) return "no service setting is called " + name + " (the settings: " + known + ")";
+    if (!applyServiceOption(serviceSettings(), assignment))
+        return "refused: the value does not have the form of " + name + " (the warning above says why)";
+    return "";
 }
 
 int fail(const std::string& message) {
@@ -103,6 +124,15 @@ int main(int argc, char** argv) {
                     return fail("--local-time takes YYYY-MM-DDTHH:MM or HH:MM");
             } else if (a == "--ads-loaded") adsLoaded.push_back(value());
             else if (a == "--no-network") headless.network = false;
+            else if (a == "--service") {
+                std::string v = value();
+                std::string refused = serviceOptionProblem(v);
+                if (!refused.empty()) return fail("--service " + v + ": " + refused);
+            } else if (a == "--ca-bundle") {
+                headless.caBundle = value();
+                if (!std::ifstream(headless.caBundle))
+                    return fail("cannot read the CA bundle " + headless.caBundle);
+            }
             else if (a == "--quiet") quiet = true;
             else return fail("unknown option " + a);
         } catch (const std::exception& e) {

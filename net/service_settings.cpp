@@ -81,6 +81,11 @@ bool applyServiceOption(ServiceSettings& target, std::string_view assignment) {
     return applyServiceOption(target, assignment.substr(0, equals), assignment.substr(equals + 1));
 }
 
+ServiceSettings& serviceSettings() {
+    static ServiceSettings instance;
+    return instance;
+}
+
 std::vector<std::string_view> serviceSettingNames() {
     std::vector<std::string_view> names;
     for (const Setting& setting : settings) names.push_back(setting.name);

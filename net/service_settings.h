@@ -46,4 +46,21 @@ bool applyServiceOption(ServiceSettings& settings, std::string_view assignment);
 
 std::vector<std::string_view> serviceSettingNames();  // every name, in declaration order
 
+// The settings the whole game reads: one instance for the process, set from the command line
+// before the first scene loads. Components read it when they build a request.
+ServiceSettings& serviceSettings();
+
+// Keeps a copy of serviceSettings() and puts it back when it goes out of scope, so that a test
+// or a tool can point the game at a local server for a while.
+class ScopedServiceSettings {
+public:
+    ScopedServiceSettings() : saved_(serviceSettings()) {}
+    ~ScopedServiceSettings() { serviceSettings() = saved_; }
+    ScopedServiceSettings(const ScopedServiceSettings&) = delete;
+    ScopedServiceSettings& operator=(const ScopedServiceSettings&) = delete;
+
+private:
+    ServiceSettings saved_;
+};
+
 }  // namespace zorano

@@ -1,8 +1,11 @@
+#include "online/result_reporting.h"
 #include "platform/registry.h"
 
 namespace zorano::online {
 
 // The components of this subsystem that scene files may name. Keep sorted.
-void registerComponents(ComponentRegistry& /*r*/) {}
+void registerComponents(ComponentRegistry& r) {
+    r.add<addResultToServer>("addResultToServer");
+}
 
 }  // namespace zorano::online
