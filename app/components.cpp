@@ -3,12 +3,24 @@
 namespace zorano {
 
 // Each subsystem keeps its own sorted list in its registry.cpp.
-namespace shell { void registerComponents(ComponentRegistry& r); }
-namespace games { void registerComponents(ComponentRegistry& r); }
-namespace lessons { void registerComponents(ComponentRegistry& r); }
-namespace net { void registerComponents(ComponentRegistry& r); }
-namespace online { void registerComponents(ComponentRegistry& r); }
-namespace ads { void registerComponents(ComponentRegistry& r); }
+namespace shell {
+void registerComponents(ComponentRegistry& r);
+}
+namespace games {
+void registerComponents(ComponentRegistry& r);
+}
+namespace lessons {
+void registerComponents(ComponentRegistry& r);
+}
+namespace net {
+void registerComponents(ComponentRegistry& r);
+}
+namespace online {
+void registerComponents(ComponentRegistry& r);
+}
+namespace ads {
+void registerComponents(ComponentRegistry& r);
+}
 
 void registerGameComponents(ComponentRegistry& r) {
     registerEngineComponents(r);

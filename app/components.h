@@ -5,6 +5,6 @@
 namespace zorano {
 
 void registerGameComponents(ComponentRegistry& registry);  // engine facilities and game
-const ComponentRegistry& gameRegistry();                    // filled once, on first use
+const ComponentRegistry& gameRegistry();                   // filled once, on first use
 
 }  // namespace zorano

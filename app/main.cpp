@@ -71,7 +71,8 @@ std::string serviceOptionProblem(const std::string& assignment) {
     }
     if (!exists) return "no service setting is called " + name + " (the settings: " + known + ")";
     if (!applyServiceOption(serviceSettings(), assignment))
-        return "refused: the value does not have the form of " + name + " (the warning above says why)";
+        return "refused: the value does not have the form of " + name +
+               " (the warning above says why)";
     return "";
 }
 
@@ -100,16 +101,26 @@ int main(int argc, char** argv) {
             if (a == "--help" || a == "-h") {
                 std::fputs(kHelp, stdout);
                 return 0;
-            } else if (a == "--scenes") engine.scenesDir = value();
-            else if (a == "--first") first = value();
-            else if (a == "--data") headless.dataDir = value();
-            else if (a == "--script") scriptFile = value();
-            else if (a == "--time-limit") limit = std::stod(value());
-            else if (a == "--fps") fps = std::stod(value());
-            else if (a == "--seed") engine.randomSeed = static_cast<std::uint32_t>(std::stoul(value()));
-            else if (a == "--device-id") engine.device.uniqueId = value();
-            else if (a == "--device-name") engine.device.deviceName = value();
-            else if (a == "--app-version") engine.device.appVersion = value();
+            } else if (a == "--scenes")
+                engine.scenesDir = value();
+            else if (a == "--first")
+                first = value();
+            else if (a == "--data")
+                headless.dataDir = value();
+            else if (a == "--script")
+                scriptFile = value();
+            else if (a == "--time-limit")
+                limit = std::stod(value());
+            else if (a == "--fps")
+                fps = std::stod(value());
+            else if (a == "--seed")
+                engine.randomSeed = static_cast<std::uint32_t>(std::stoul(value()));
+            else if (a == "--device-id")
+                engine.device.uniqueId = value();
+            else if (a == "--device-name")
+                engine.device.deviceName = value();
+            else if (a == "--app-version")
+                engine.device.appVersion = value();
             else if (a == "--reachability") {
                 if (!parseReachability(value(), engine.device.reachability))
                     return fail("--reachability takes none, carrier or wifi");
@@ -122,8 +133,10 @@ int main(int argc, char** argv) {
             } else if (a == "--local-time") {
                 if (!parseTime(value(), engine.device.localTime))
                     return fail("--local-time takes YYYY-MM-DDTHH:MM or HH:MM");
-            } else if (a == "--ads-loaded") adsLoaded.push_back(value());
-            else if (a == "--no-network") headless.network = false;
+            } else if (a == "--ads-loaded")
+                adsLoaded.push_back(value());
+            else if (a == "--no-network")
+                headless.network = false;
             else if (a == "--service") {
                 std::string v = value();
                 std::string refused = serviceOptionProblem(v);
@@ -132,9 +145,10 @@ int main(int argc, char** argv) {
                 headless.caBundle = value();
                 if (!std::ifstream(headless.caBundle))
                     return fail("cannot read the CA bundle " + headless.caBundle);
-            }
-            else if (a == "--quiet") quiet = true;
-            else return fail("unknown option " + a);
+            } else if (a == "--quiet")
+                quiet = true;
+            else
+                return fail("unknown option " + a);
         } catch (const std::exception& e) {
             return fail(a + ": " + e.what());
         }

@@ -153,15 +153,25 @@ void applyAction(Engine& engine, const ScriptAction& a) {
         return Vec2{s.x, s.y};
     };
     switch (a.kind) {
-        case K::down: engine.input().queuePointer(PointerAction::down, screen(a.point)); break;
-        case K::move: engine.input().queuePointer(PointerAction::move, screen(a.point)); break;
-        case K::up:
-            engine.input().queuePointer(PointerAction::up, a.hasPoint ? screen(a.point)
-                                                                      : engine.input().pointerScreen());
+        case K::down:
+            engine.input().queuePointer(PointerAction::down, screen(a.point));
             break;
-        case K::back: engine.input().queueBackKey(); break;
-        case K::space: engine.input().queueSpaceReleased(); break;
-        case K::quit: engine.quit(); break;
+        case K::move:
+            engine.input().queuePointer(PointerAction::move, screen(a.point));
+            break;
+        case K::up:
+            engine.input().queuePointer(
+                PointerAction::up, a.hasPoint ? screen(a.point) : engine.input().pointerScreen());
+            break;
+        case K::back:
+            engine.input().queueBackKey();
+            break;
+        case K::space:
+            engine.input().queueSpaceReleased();
+            break;
+        case K::quit:
+            engine.quit();
+            break;
         case K::click: {
             GameObject* o = engine.findPath(a.path);
             Button* b = o ? o->get<Button>() : nullptr;
@@ -188,7 +198,9 @@ void applyAction(Engine& engine, const ScriptAction& a) {
             parseReachability(a.text, engine.device().reachability);
             engine.traceLine("reach", nullptr, a.text);
             break;
-        case K::focus: engine.setFocus(a.text == "on"); break;
+        case K::focus:
+            engine.setFocus(a.text == "on");
+            break;
     }
 }
 
@@ -199,7 +211,8 @@ void runScript(Engine& engine, const RunScript& script, double limit) {
     // time reaches theirs. An action held for the next frame waits one more frame.
     engine.setInputPump([&] {
         bool first = true;
-        while (next < script.actions.size() && script.actions[next].at <= engine.frameTime() + kEpsilon &&
+        while (next < script.actions.size() &&
+               script.actions[next].at <= engine.frameTime() + kEpsilon &&
                (first || !script.actions[next].nextFrame)) {
             applyAction(engine, script.actions[next++]);
             first = false;

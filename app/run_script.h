@@ -16,12 +16,12 @@ class Engine;
 struct ScriptAction {
     enum class Kind { down, move, up, back, space, click, type, reach, focus, quit };
     Kind kind;
-    double at;          // game time at which it happens
-    Vec2 point{};       // world point for pointer actions
+    double at;     // game time at which it happens
+    Vec2 point{};  // world point for pointer actions
     bool hasPoint = false;
-    std::string path;   // object path for click and type
-    std::string text;   // text for type; reachability; "on"/"off" for focus
-    int line = 0;       // where it stands in the script, for messages
+    std::string path;        // object path for click and type
+    std::string text;        // text for type; reachability; "on"/"off" for focus
+    int line = 0;            // where it stands in the script, for messages
     bool nextFrame = false;  // held back to the frame after the action before it
 };
 

@@ -17,11 +17,12 @@ namespace {
 std::string sceneText(int objects, int withComponents, int colliders, unsigned seed = 7) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> x(-8.5f, 8.5f), y(-4.5f, 4.5f);
-    std::string s = R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+    std::string s =
+        R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
       "components": [{"type": "Camera", "orthographicSize": 5}]})";
     for (int i = 0; i < objects; ++i) {
-        s += ",{\"name\": \"o" + std::to_string(i) + "\", \"position\": [" + std::to_string(x(rng)) +
-             "," + std::to_string(y(rng)) + "], \"components\": [";
+        s += ",{\"name\": \"o" + std::to_string(i) + "\", \"position\": [" +
+             std::to_string(x(rng)) + "," + std::to_string(y(rng)) + "], \"components\": [";
         std::string comps;
         auto add = [&](const std::string& c) { comps += (comps.empty() ? "" : ",") + c; };
         if (i < withComponents) {
@@ -49,7 +50,10 @@ void BM_Frame200Objects50Components(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) engine->frame();
     for (auto _ : state) engine->frame();
 }
-BENCHMARK(BM_Frame200Objects50Components)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame200Objects50Components)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_FixedStepWithColliders(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
@@ -64,8 +68,9 @@ void BM_FixedStepWithColliders(benchmark::State& state) {
     std::uniform_real_distribution<float> d(-side, side);
     for (int i = 0; i < n; ++i) {
         if (i) s += ",";
-        s += "{\"name\": \"c" + std::to_string(i) + "\", \"position\": [" + std::to_string(d(rng)) + "," +
-             std::to_string(d(rng)) + R"(], "components": [{"type": "BoxCollider2D", "size": [0.5, 0.5], "body": )" +
+        s += "{\"name\": \"c" + std::to_string(i) + "\", \"position\": [" + std::to_string(d(rng)) +
+             "," + std::to_string(d(rng)) +
+             R"(], "components": [{"type": "BoxCollider2D", "size": [0.5, 0.5], "body": )" +
              (i % 4 == 0 ? "true" : "false") + "}]}";
     }
     engine->loadFromText("bench", s + "]}", "bench.json");
@@ -73,7 +78,12 @@ void BM_FixedStepWithColliders(benchmark::State& state) {
     for (auto _ : state) engine->frame();
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_FixedStepWithColliders)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_FixedStepWithColliders)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oNLogN);
 
 void BM_LoadScene200Objects(benchmark::State& state) {
     auto engine = makeEngine(1.0 / 60);
@@ -101,8 +111,9 @@ void BM_FindOverlaps(benchmark::State& state) {
     std::uniform_real_distribution<float> d(-side, side);
     for (int i = 0; i < n; ++i) {
         if (i) s += ",";
-        s += "{\"name\": \"c" + std::to_string(i) + "\", \"position\": [" + std::to_string(d(rng)) + "," +
-             std::to_string(d(rng)) + R"(], "components": [{"type": "BoxCollider2D", "size": [0.5, 0.5], "body": )" +
+        s += "{\"name\": \"c" + std::to_string(i) + "\", \"position\": [" + std::to_string(d(rng)) +
+             "," + std::to_string(d(rng)) +
+             R"(], "components": [{"type": "BoxCollider2D", "size": [0.5, 0.5], "body": )" +
              (i % 4 == 0 ? "true" : "false") + "}]}";
     }
     engine->loadFromText("bench", s + "]}", "bench.json");
@@ -111,6 +122,11 @@ void BM_FindOverlaps(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(findOverlaps(all));
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_FindOverlaps)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_FindOverlaps)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oNLogN);
 }  // namespace
 }  // namespace zorano

@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 // One thread, one poll() loop: accepts, reads each request head and answers after the delay.
 class SlowLoopbackServer {
-  public:
+public:
     explicit SlowLoopbackServer(std::chrono::milliseconds delay) : delay_(delay) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int yes = 1;
@@ -59,7 +59,7 @@ class SlowLoopbackServer {
     }
     int requestsSeen() const { return seen_.load(); }
 
-  private:
+private:
     struct Client {
         int fd;
         std::string head;

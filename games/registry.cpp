@@ -1,3 +1,4 @@
+#include "platform/registry.h"
 #include "games/apple_pieces.h"
 #include "games/decorations.h"
 #include "games/drag_piece.h"
@@ -8,7 +9,6 @@
 #include "games/skip_buttons.h"
 #include "games/tap_characters.h"
 #include "games/win_the_test.h"
-#include "platform/registry.h"
 
 namespace zorano::games {
 

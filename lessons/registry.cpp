@@ -1,10 +1,10 @@
+#include "platform/registry.h"
 #include "lessons/countdown.h"
 #include "lessons/intros.h"
 #include "lessons/menu_panels.h"
 #include "lessons/poem_exercise.h"
 #include "lessons/poem_player.h"
 #include "lessons/sound.h"
-#include "platform/registry.h"
 
 namespace zorano::lessons {
 

@@ -1,5 +1,5 @@
-#include "online/result_reporting.h"
 #include "platform/registry.h"
+#include "online/result_reporting.h"
 
 namespace zorano::online {
 

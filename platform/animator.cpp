@@ -9,7 +9,8 @@ template <>
 struct Codec<AnimatorTransition> {
     static void read(AnimatorTransition& out, const nlohmann::json& v, SettingContext&) {
         if (!v.is_object() || !v.contains("to") || !v["to"].is_string())
-            throw SceneError("a transition is {\"from\", \"to\", \"trigger\" or \"bool\"+\"value\"}");
+            throw SceneError(
+                "a transition is {\"from\", \"to\", \"trigger\" or \"bool\"+\"value\"}");
         AnimatorTransition t;
         t.from = v.value("from", std::string("any"));
         t.to = v["to"].get<std::string>();
@@ -75,8 +76,8 @@ void Animator::evaluate() {
         for (auto& t : transitions_) {
             if (t.from != "any" && t.from != state_) continue;
             if (t.to == state_ && t.from == "any") continue;
-            bool fire = !t.trigger.empty() ? triggers_.count(t.trigger) > 0
-                                           : getBool(t.boolean) == t.value;
+            bool fire =
+                !t.trigger.empty() ? triggers_.count(t.trigger) > 0 : getBool(t.boolean) == t.value;
             if (!fire) continue;
             if (!t.trigger.empty()) triggers_.erase(t.trigger);
             play(t.to);

@@ -5,7 +5,9 @@
 
 namespace zorano {
 
-Engine& Component::engine() const { return *engine_; }
+Engine& Component::engine() const {
+    return *engine_;
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -37,6 +39,8 @@ bool Component::isInvoking(std::string_view op) const {
     return engine_->scheduler().pending(id_, std::string(op));
 }
 
-void Component::startSequence(Task task) { engine_->sequences().start(id_, std::move(task)); }
+void Component::startSequence(Task task) {
+    engine_->sequences().start(id_, std::move(task));
+}
 
 }  // namespace zorano

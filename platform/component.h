@@ -42,7 +42,7 @@ public:
     virtual void fixedUpdate() {}
     virtual void onTrigger(Collider2D& /*other*/) {}
     virtual void onPointerDown() {}
-    virtual void onDrag() {}      // every frame after the down while the pointer stays down
+    virtual void onDrag() {}       // every frame after the down while the pointer stays down
     virtual void onPointerUp() {}  // the pointer that went down here was released, anywhere
     virtual void onFocus(bool /*focused*/) {}
     virtual void onDestroy() {}

@@ -98,7 +98,7 @@ void failAtOnce(HttpExchange& exchange, std::string why) {
 
 // Collects the first failing setopt, so that a transfer set up wrongly never starts.
 class Setup {
-  public:
+public:
     explicit Setup(CURL* easy) : easy_(easy) {}
 
     template <typename Value>
@@ -108,7 +108,7 @@ class Setup {
     }
     CURLcode code() const { return code_; }
 
-  private:
+private:
     CURL* easy_;
     CURLcode code_ = CURLE_OK;
 };

@@ -51,7 +51,7 @@ struct CurlTransportOptions {
 };
 
 class CurlTransport final : public HttpTransport {
-  public:
+public:
     explicit CurlTransport(CurlTransportOptions options = {});
     ~CurlTransport() override;
 
@@ -64,7 +64,7 @@ class CurlTransport final : public HttpTransport {
 
     static bool asyncResolver();  // the linked libcurl resolves names off the calling thread
 
-  private:
+private:
     struct Transfer;
     struct Callbacks;  // libcurl's socket and timer callbacks
 

@@ -56,11 +56,15 @@ private:
     Engine& engine_;
 };
 
-std::string point(Vec2 p) { return formatFloat(p.x) + "," + formatFloat(p.y); }
+std::string point(Vec2 p) {
+    return formatFloat(p.x) + "," + formatFloat(p.y);
+}
 }  // namespace
 
 Engine::Engine(const ComponentRegistry& registry, Platform platform, EngineOptions options)
-    : registry_(registry), platform_(std::move(platform)), options_(std::move(options)),
+    : registry_(registry),
+      platform_(std::move(platform)),
+      options_(std::move(options)),
       random_(options_.randomSeed) {
     if (!platform_.clock) platform_.clock = std::make_unique<VirtualClock>();
     if (!platform_.prefs) platform_.prefs = std::make_unique<MemoryPreferences>();
@@ -72,7 +76,8 @@ Engine::Engine(const ComponentRegistry& registry, Platform platform, EngineOptio
         trace_.add(time(), verb, "-", details);
     };
     if (auto* s = dynamic_cast<RecordingSystem*>(platform_.system.get())) s->setTracer(tracer);
-    if (auto* a = dynamic_cast<RecordingAnalytics*>(platform_.analytics.get())) a->setTracer(tracer);
+    if (auto* a = dynamic_cast<RecordingAnalytics*>(platform_.analytics.get()))
+        a->setTracer(tracer);
     if (auto* a = dynamic_cast<RecordingAds*>(platform_.ads.get())) a->setTracer(tracer);
     prefs_ = std::make_unique<TracedPreferences>(*platform_.prefs, *this);
     kept_ = std::make_unique<SceneData>();
@@ -99,7 +104,9 @@ Engine::~Engine() {
 
 // ---- time -------------------------------------------------------------------------------
 
-double Engine::time() const { return inFixed_ ? fixedTime_ : time_; }
+double Engine::time() const {
+    return inFixed_ ? fixedTime_ : time_;
+}
 
 void Engine::setTimeScale(float scale) {
     if (scale < 0) scale = 0;
@@ -131,7 +138,9 @@ void Engine::frame() {
     phaseEnd();
 }
 
-void Engine::runFor(double seconds) { runUntil(time_ + seconds); }
+void Engine::runFor(double seconds) {
+    runUntil(time_ + seconds);
+}
 
 void Engine::runUntil(double gameTime) {
     constexpr double kEpsilon = 1e-9;
@@ -221,7 +230,8 @@ void Engine::phaseFixed() {
             auto deliver = [&](std::uint64_t self, std::uint64_t other) {
                 auto* me = dynamic_cast<Collider2D*>(live(self));
                 auto* them = dynamic_cast<Collider2D*>(live(other));
-                if (!me || !them || !me->isActiveAndEnabled() || !them->isActiveAndEnabled()) return;
+                if (!me || !them || !me->isActiveAndEnabled() || !them->isActiveAndEnabled())
+                    return;
                 std::vector<std::uint64_t> targets;
                 for (auto& c : me->object().components()) targets.push_back(c->id());
                 for (auto id : targets) {
@@ -248,7 +258,8 @@ GameObject* Engine::pointerTarget(Vec2 screen) {
     for (auto* scene : {scene_.get(), kept_.get()}) {
         scene->rebuild();
         for (auto* col : scene->colliders) {
-            if (!live(col->id()) || !col->isActiveAndEnabled() || !col->contains({world.x, world.y}))
+            if (!live(col->id()) || !col->isActiveAndEnabled() ||
+                !col->contains({world.x, world.y}))
                 continue;
             GameObject& o = col->object();
             int order = INT32_MIN;
@@ -306,7 +317,8 @@ void Engine::phasePointer() {
                 send(pointerTarget_, &Component::onPointerDown);
                 break;
             }
-            case PointerAction::move: break;
+            case PointerAction::move:
+                break;
             case PointerAction::up: {
                 input_.held_ = false;
                 GameObject* t = targetValid() ? pointerTarget_ : nullptr;
@@ -517,7 +529,8 @@ void Engine::freeDestroyed() {
         std::vector<GameObject*> subtree{o};
         for (size_t i = 0; i < subtree.size(); ++i)
             for (auto* c : subtree[i]->children()) subtree.push_back(c);
-        if (pointerTarget_ && std::find(subtree.begin(), subtree.end(), pointerTarget_) != subtree.end())
+        if (pointerTarget_ &&
+            std::find(subtree.begin(), subtree.end(), pointerTarget_) != subtree.end())
             pointerTarget_ = nullptr;
         std::erase_if(owner->objects, [&](auto& p) {
             return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
@@ -648,11 +661,13 @@ int Engine::randomRange(int minInclusive, int maxExclusive) {
 
 void Engine::label(Rect rect, const std::string& text) {
     traceLine("label", nullptr,
-              "[" + formatFloat(rect.x) + "," + formatFloat(rect.y) + "," + formatFloat(rect.width) +
-                  "," + formatFloat(rect.height) + "] " + text);
+              "[" + formatFloat(rect.x) + "," + formatFloat(rect.y) + "," +
+                  formatFloat(rect.width) + "," + formatFloat(rect.height) + "] " + text);
 }
 
-void Engine::setFocus(bool focused) { focusQueued_ = focused; }
+void Engine::setFocus(bool focused) {
+    focusQueued_ = focused;
+}
 
 void Engine::traceLine(std::string_view verb, const GameObject* object, std::string_view details) {
     trace_.add(time(), verb, object ? quotePath(object->path()) : "-", details);

@@ -122,7 +122,7 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     GameObject* findPath(std::string_view path) const;  // "Canvas/Panel/Button"
-    std::vector<GameObject*> objects() const;             // scene order, kept objects last
+    std::vector<GameObject*> objects() const;           // scene order, kept objects last
     GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
     template <class T>
     T& addComponent(GameObject& object);
@@ -146,9 +146,9 @@ public:
     Trace& trace() { return trace_; }
     const ComponentRegistry& registry() const { return registry_; }
     float masterVolume() const { return masterVolume_; }
-    void setMasterVolume(float volume);  // the whole app's output volume (traced)
+    void setMasterVolume(float volume);                   // the whole app's output volume (traced)
     int randomRange(int minInclusive, int maxExclusive);  // seeded: runs are repeatable
-    void label(Rect rect, const std::string& text);     // immediate-mode label for this frame
+    void label(Rect rect, const std::string& text);       // immediate-mode label for this frame
     void setFocus(bool focused);  // the app gains or loses focus (delivered in the pointer phase)
     void setInputPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
@@ -173,7 +173,7 @@ private:
     void phaseEnd();
     void switchScene(std::unique_ptr<SceneData> next, const std::string& name);
     std::unique_ptr<SceneData> buildScene(const std::string& name, const std::string* text,
-                                      const std::string& label);
+                                          const std::string& label);
     void destroyNow(GameObject& object);
     void freeDestroyed();
     template <class F>

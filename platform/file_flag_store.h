@@ -11,7 +11,7 @@
 namespace zorano {
 
 class FileFlagStore : public FlagStore {
-  public:
+public:
     // Reads the file. A missing file is an empty store; a broken one is moved aside (logged) and
     // the store starts empty.
     explicit FileFlagStore(std::filesystem::path file);
@@ -26,7 +26,7 @@ class FileFlagStore : public FlagStore {
 
     const std::filesystem::path& file() const { return file_; }  // the flag file
 
-  private:
+private:
     void load();
     bool writeFile(const std::string& text, std::string& problem);
 

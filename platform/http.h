@@ -7,9 +7,9 @@
 namespace zorano {
 
 struct HttpOptions {
-    bool allowChunked = true;     // false: ask the server not to use chunked transfer
-    double connectTimeout = 15;   // seconds until a connection must be established
-    double totalTimeout = 60;     // seconds until the whole exchange must be over
+    bool allowChunked = true;    // false: ask the server not to use chunked transfer
+    double connectTimeout = 15;  // seconds until a connection must be established
+    double totalTimeout = 60;    // seconds until the whole exchange must be over
 };
 
 // The state of one GET exchange. Filled in by the transport during poll(); read-only for callers.

@@ -22,9 +22,9 @@ public:
     void queueSpaceReleased() { spaceQueued_ = true; }
 
     // Read by components during a frame.
-    bool backKeyPressed() const { return back_; }     // the Android back key (Escape)
-    bool spaceReleased() const { return space_; }     // a keyboard's space key went up
-    Vec2 pointerScreen() const { return pointer_; }   // where the pointer is (or was last)
+    bool backKeyPressed() const { return back_; }    // the Android back key (Escape)
+    bool spaceReleased() const { return space_; }    // a keyboard's space key went up
+    Vec2 pointerScreen() const { return pointer_; }  // where the pointer is (or was last)
     bool pointerHeld() const { return held_; }
 
 private:

@@ -6,10 +6,14 @@ namespace zorano {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::debug: return "debug";
-        case LogLevel::info: return "info";
-        case LogLevel::warning: return "warning";
-        case LogLevel::error: return "error";
+        case LogLevel::debug:
+            return "debug";
+        case LogLevel::info:
+            return "info";
+        case LogLevel::warning:
+            return "warning";
+        case LogLevel::error:
+            return "error";
     }
     return "info";
 }
@@ -22,9 +26,13 @@ Sink& sink() {
 }
 }  // namespace
 
-void setSink(Sink s) { sink() = std::move(s); }
+void setSink(Sink s) {
+    sink() = std::move(s);
+}
 
-bool hasSink() { return static_cast<bool>(sink()); }
+bool hasSink() {
+    return static_cast<bool>(sink());
+}
 
 void write(LogLevel level, std::string_view line) {
     if (sink()) {

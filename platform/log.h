@@ -17,10 +17,18 @@ using Sink = std::function<void(LogLevel, std::string_view)>;
 void setSink(Sink sink);  // replaces the sink; an empty sink writes to stderr
 bool hasSink();
 void write(LogLevel level, std::string_view line);
-inline void debug(std::string_view line) { write(LogLevel::debug, line); }
-inline void info(std::string_view line) { write(LogLevel::info, line); }
-inline void warning(std::string_view line) { write(LogLevel::warning, line); }
-inline void error(std::string_view line) { write(LogLevel::error, line); }
+inline void debug(std::string_view line) {
+    write(LogLevel::debug, line);
+}
+inline void info(std::string_view line) {
+    write(LogLevel::info, line);
+}
+inline void warning(std::string_view line) {
+    write(LogLevel::warning, line);
+}
+inline void error(std::string_view line) {
+    write(LogLevel::error, line);
+}
 }  // namespace devlog
 
 }  // namespace zorano

@@ -35,6 +35,8 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace zorano

@@ -8,7 +8,8 @@
 
 namespace zorano {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(engine), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -81,9 +82,9 @@ void Transform::setPosition(Vec3 world) {
 
 void Transform::snapTo(Vec3 world) {
     setPosition(world);
-    owner_.engine().traceLine("snap", &owner_,
-                              formatFloat(world.x) + "," + formatFloat(world.y) + "," +
-                                  formatFloat(world.z));
+    owner_.engine().traceLine(
+        "snap", &owner_,
+        formatFloat(world.x) + "," + formatFloat(world.y) + "," + formatFloat(world.z));
 }
 
 }  // namespace zorano

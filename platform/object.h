@@ -20,11 +20,11 @@ public:
     Vec3 localPosition() const { return local_; }
     void setLocalPosition(Vec3 p) { local_ = p; }
     Vec3 localScale() const { return scale_; }
-    void setLocalScale(Vec3 s);                // traced: press feedback and the like
-    Vec3 position() const;                     // world position
-    void setPosition(Vec3 world);              // moves the object so its pivot is at `world`
-    void snapTo(Vec3 world);                   // setPosition, traced as a snap
-    Vec3 lossyScale() const;                   // product of the scales up the tree
+    void setLocalScale(Vec3 s);    // traced: press feedback and the like
+    Vec3 position() const;         // world position
+    void setPosition(Vec3 world);  // moves the object so its pivot is at `world`
+    void snapTo(Vec3 world);       // setPosition, traced as a snap
+    Vec3 lossyScale() const;       // product of the scales up the tree
 
 private:
     friend class SceneLoader;

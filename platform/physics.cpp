@@ -197,7 +197,8 @@ std::vector<std::pair<Collider2D*, Collider2D*>> findOverlaps(
                 if (grouped[x].cell != grouped[y].cell) continue;  // another cell, same bucket
                 std::uint32_t i = grouped[x].index, j = grouped[y].index;
                 const Aabb &p = shapes[i].box, &q = shapes[j].box;
-                std::uint64_t home = key(cellOf(std::max(p.minX, q.minX)), cellOf(std::max(p.minY, q.minY)));
+                std::uint64_t home =
+                    key(cellOf(std::max(p.minX, q.minX)), cellOf(std::max(p.minY, q.minY)));
                 if (home == grouped[x].cell) consider(i, j);
             }
         }

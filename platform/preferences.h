@@ -10,8 +10,8 @@ class Preferences {
 public:
     virtual ~Preferences() = default;
 
-    virtual int getInt(std::string_view key) const = 0;            // 0 when absent
-    virtual float getFloat(std::string_view key) const = 0;        // 0.0 when absent
+    virtual int getInt(std::string_view key) const = 0;             // 0 when absent
+    virtual float getFloat(std::string_view key) const = 0;         // 0.0 when absent
     virtual std::string getString(std::string_view key) const = 0;  // "" when absent
     virtual void setInt(std::string_view key, int value) = 0;
     virtual void setFloat(std::string_view key, float value) = 0;

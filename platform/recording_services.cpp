@@ -49,15 +49,30 @@ void RecordingAds::note(const std::string& what) {
     if (tracer_) tracer_("ad", what);
 }
 
-void RecordingAds::configure(const std::string& appId) { note("configure " + appId); }
-void RecordingAds::preparePlacement(const std::string& p) { note("prepare " + p); }
-bool RecordingAds::isLoaded(const std::string& p) const { return loaded.count(p) > 0; }
-void RecordingAds::show(const std::string& p) { note("show " + p); }
-void RecordingAds::createBanner(const std::string& p, int size, int pos) {
-    note("banner create " + p + " size=" + std::to_string(size) + " position=" + std::to_string(pos));
+void RecordingAds::configure(const std::string& appId) {
+    note("configure " + appId);
 }
-void RecordingAds::loadBanner() { note("banner load"); }
-void RecordingAds::showBanner() { note("banner show"); }
-void RecordingAds::hideBanner() { note("banner hide"); }
+void RecordingAds::preparePlacement(const std::string& p) {
+    note("prepare " + p);
+}
+bool RecordingAds::isLoaded(const std::string& p) const {
+    return loaded.count(p) > 0;
+}
+void RecordingAds::show(const std::string& p) {
+    note("show " + p);
+}
+void RecordingAds::createBanner(const std::string& p, int size, int pos) {
+    note("banner create " + p + " size=" + std::to_string(size) +
+         " position=" + std::to_string(pos));
+}
+void RecordingAds::loadBanner() {
+    note("banner load");
+}
+void RecordingAds::showBanner() {
+    note("banner show");
+}
+void RecordingAds::hideBanner() {
+    note("banner hide");
+}
 
 }  // namespace zorano

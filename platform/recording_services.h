@@ -58,7 +58,7 @@ public:
     void hideBanner() override;
 
     void setTracer(ServiceTracer t) { tracer_ = std::move(t); }
-    std::set<std::string> loaded;  // placements that report loaded
+    std::set<std::string> loaded;    // placements that report loaded
     std::vector<std::string> calls;  // "configure app", "show inter", ...
 
 private:

@@ -12,12 +12,18 @@ namespace zorano {
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::none: return "nothing";
-        case ArgKind::integer: return "an integer";
-        case ArgKind::number: return "a number";
-        case ArgKind::text: return "a text";
-        case ArgKind::boolean: return "true or false";
-        case ArgKind::object: return "an object path";
+        case ArgKind::none:
+            return "nothing";
+        case ArgKind::integer:
+            return "an integer";
+        case ArgKind::number:
+            return "a number";
+        case ArgKind::text:
+            return "a text";
+        case ArgKind::boolean:
+            return "true or false";
+        case ArgKind::object:
+            return "an object path";
     }
     return "?";
 }
@@ -125,12 +131,23 @@ Arg readArg(ArgKind kind, const nlohmann::json* value, SettingContext& ctx) {
     }
     if (!value) throw SceneError(std::string("the operation takes ") + argKindName(kind));
     switch (kind) {
-        case ArgKind::integer: Codec<int>::read(a.i, *value, ctx); break;
-        case ArgKind::number: Codec<float>::read(a.f, *value, ctx); break;
-        case ArgKind::text: Codec<std::string>::read(a.s, *value, ctx); break;
-        case ArgKind::boolean: Codec<bool>::read(a.b, *value, ctx); break;
-        case ArgKind::object: a.obj = value->is_null() ? nullptr : &resolveObject(*value, ctx); break;
-        case ArgKind::none: break;
+        case ArgKind::integer:
+            Codec<int>::read(a.i, *value, ctx);
+            break;
+        case ArgKind::number:
+            Codec<float>::read(a.f, *value, ctx);
+            break;
+        case ArgKind::text:
+            Codec<std::string>::read(a.s, *value, ctx);
+            break;
+        case ArgKind::boolean:
+            Codec<bool>::read(a.b, *value, ctx);
+            break;
+        case ArgKind::object:
+            a.obj = value->is_null() ? nullptr : &resolveObject(*value, ctx);
+            break;
+        case ArgKind::none:
+            break;
     }
     return a;
 }
@@ -142,7 +159,8 @@ Event readEvent(const nlohmann::json& value, SettingContext& ctx) {
     for (size_t i = 0; i < value.size(); ++i) {
         const auto& b = value[i];
         std::string where = "binding " + std::to_string(i) + ": ";
-        if (!b.is_object() || !b.contains("target") || !b.contains("call") || !b["call"].is_string())
+        if (!b.is_object() || !b.contains("target") || !b.contains("call") ||
+            !b["call"].is_string())
             throw SceneError(where + "expected {\"target\": path, \"call\": operation}");
         for (auto& [k, unused] : b.items())
             if (k != "target" && k != "call" && k != "arg" && k != "component")

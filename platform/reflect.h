@@ -173,7 +173,7 @@ struct Codec<std::map<std::string, float>> {
 
 // A reference to a component of type C on an object: written in the scene as the object's path.
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct Codec<C*> {
     static void read(C*& out, const nlohmann::json& v, SettingContext& ctx) {
         if (v.is_null()) {
@@ -204,22 +204,34 @@ struct Codec<std::vector<T>> {
 template <class T>
 constexpr ArgKind argKindOf() {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, int>) return ArgKind::integer;
-    else if constexpr (std::is_same_v<U, float>) return ArgKind::number;
-    else if constexpr (std::is_same_v<U, std::string>) return ArgKind::text;
-    else if constexpr (std::is_same_v<U, bool>) return ArgKind::boolean;
-    else if constexpr (std::is_same_v<U, GameObject*>) return ArgKind::object;
-    else static_assert(sizeof(U) == 0, "operations take no argument or one int, float, string, bool or object");
+    if constexpr (std::is_same_v<U, int>)
+        return ArgKind::integer;
+    else if constexpr (std::is_same_v<U, float>)
+        return ArgKind::number;
+    else if constexpr (std::is_same_v<U, std::string>)
+        return ArgKind::text;
+    else if constexpr (std::is_same_v<U, bool>)
+        return ArgKind::boolean;
+    else if constexpr (std::is_same_v<U, GameObject*>)
+        return ArgKind::object;
+    else
+        static_assert(sizeof(U) == 0,
+                      "operations take no argument or one int, float, string, bool or object");
 }
 
 template <class T>
 decltype(auto) argValue(const Arg& a) {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, int>) return a.i;
-    else if constexpr (std::is_same_v<U, float>) return a.f;
-    else if constexpr (std::is_same_v<U, std::string>) return (a.s);
-    else if constexpr (std::is_same_v<U, bool>) return a.b;
-    else return a.obj;
+    if constexpr (std::is_same_v<U, int>)
+        return a.i;
+    else if constexpr (std::is_same_v<U, float>)
+        return a.f;
+    else if constexpr (std::is_same_v<U, std::string>)
+        return (a.s);
+    else if constexpr (std::is_same_v<U, bool>)
+        return a.b;
+    else
+        return a.obj;
 }
 
 }  // namespace settings
@@ -240,8 +252,8 @@ public:
     }
 
     template <class C, class E>
-        requires std::is_enum_v<E>
-    Describe& setting(const char* name, E C::*member, EnumNames<E> names) {
+    requires std::is_enum_v<E> Describe& setting(const char* name, E C::*member,
+                                                 EnumNames<E> names) {
         static_assert(std::is_base_of_v<C, T>);
         info_.settings.push_back(
             {name, [member, names](Component& c, const nlohmann::json& v, SettingContext&) {
@@ -263,8 +275,8 @@ public:
     template <class C>
     Describe& op(const char* name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.ops.push_back({name, ArgKind::none,
-                             [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
+        info_.ops.push_back(
+            {name, ArgKind::none, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
 

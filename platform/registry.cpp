@@ -10,7 +10,8 @@
 namespace zorano {
 
 void ComponentRegistry::insert(std::unique_ptr<TypeInfo> info) {
-    if (byName_.count(info->name)) throw SceneError("component type registered twice: " + info->name);
+    if (byName_.count(info->name))
+        throw SceneError("component type registered twice: " + info->name);
     byType_[info->type] = info.get();
     byName_.emplace(info->name, std::move(info));
 }

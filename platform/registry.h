@@ -29,7 +29,8 @@ public:
     template <class T>
     const TypeInfo& of() const {
         auto* info = find(typeid(T));
-        if (!info) throw SceneError(std::string("component type not registered: ") + typeid(T).name());
+        if (!info)
+            throw SceneError(std::string("component type not registered: ") + typeid(T).name());
         return *info;
     }
     size_t size() const { return byName_.size(); }

@@ -6,7 +6,8 @@ namespace zorano {
 
 namespace {
 std::string colorText(Color c) {
-    return formatFloat(c.r) + "," + formatFloat(c.g) + "," + formatFloat(c.b) + "," + formatFloat(c.a);
+    return formatFloat(c.r) + "," + formatFloat(c.g) + "," + formatFloat(c.b) + "," +
+           formatFloat(c.a);
 }
 }  // namespace
 
@@ -42,8 +43,8 @@ void Camera::describe(Describe<Camera>& d) {
 void Camera::setViewportRect(Rect r) {
     rect_ = r;
     engine().traceLine("viewport", attached() ? &object() : nullptr,
-                       formatFloat(r.x) + "," + formatFloat(r.y) + "," + formatFloat(r.width) + "," +
-                           formatFloat(r.height));
+                       formatFloat(r.x) + "," + formatFloat(r.y) + "," + formatFloat(r.width) +
+                           "," + formatFloat(r.height));
 }
 
 Vec3 Camera::origin() const {
@@ -85,8 +86,12 @@ Vec3 Camera::worldToViewport(Vec3 w) const {
             halfH > 0 ? (w.y - o.y) / (2 * halfH) + 0.5f : 0.5f, w.z - o.z};
 }
 
-Vec3 Camera::screenToWorld(Vec3 s) const { return viewportToWorld(screenToViewport(s)); }
+Vec3 Camera::screenToWorld(Vec3 s) const {
+    return viewportToWorld(screenToViewport(s));
+}
 
-Vec3 Camera::worldToScreen(Vec3 w) const { return viewportToScreen(worldToViewport(w)); }
+Vec3 Camera::worldToScreen(Vec3 w) const {
+    return viewportToScreen(worldToViewport(w));
+}
 
 }  // namespace zorano

@@ -18,7 +18,7 @@ public:
     bool loop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
     const std::string& animation() const { return animation_; }
-    void setAnimation(const std::string& name);  // traced
+    void setAnimation(const std::string& name);                   // traced
     const std::string& shownAnimation() const { return shown_; }  // what the screen shows
     bool trackLoops() const { return trackLoop_; }  // the loop flag the running animation took
     double animationTime() const { return time_; }

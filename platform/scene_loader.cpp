@@ -43,15 +43,17 @@ private:
     Engine& engine_;
 };
 
-std::string quotedName(const std::string& s) { return "\"" + s + "\""; }
+std::string quotedName(const std::string& s) {
+    return "\"" + s + "\"";
+}
 }  // namespace
 
 nlohmann::json SceneLoader::parse(const std::string& text, const std::string& label) {
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        throw SceneError(label + ": not valid JSON (byte " + std::to_string(e.byte) + "): " +
-                         e.what());
+        throw SceneError(label + ": not valid JSON (byte " + std::to_string(e.byte) +
+                         "): " + e.what());
     }
 }
 
@@ -66,7 +68,8 @@ void SceneLoader::fail(const GameObject* object, const std::string& where,
 void SceneLoader::build(const nlohmann::json& doc, SceneData& scene) {
     if (!doc.is_object()) fail(nullptr, "", "a scene file is a JSON object with \"objects\"");
     for (auto& [key, unused] : doc.items())
-        if (key != "objects" && key != "comment") fail(nullptr, "", "unknown key " + quotedName(key));
+        if (key != "objects" && key != "comment")
+            fail(nullptr, "", "unknown key " + quotedName(key));
     if (!doc.contains("objects") || !doc["objects"].is_array())
         fail(nullptr, "", "\"objects\" must be a list of objects");
 
@@ -96,8 +99,8 @@ void SceneLoader::build(const nlohmann::json& doc, SceneData& scene) {
     scene.dirty = true;
 }
 
-GameObject& SceneLoader::buildObject(const nlohmann::json& j, GameObject* parent,
-                                     SceneData& scene, std::vector<Pending>& pending) {
+GameObject& SceneLoader::buildObject(const nlohmann::json& j, GameObject* parent, SceneData& scene,
+                                     std::vector<Pending>& pending) {
     std::string at = parent ? parent->path() + "/" : "";
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
         fail(parent, "", "every object needs a \"name\" text (under " + quotedName(at) + ")");
@@ -116,7 +119,7 @@ GameObject& SceneLoader::buildObject(const nlohmann::json& j, GameObject* parent
         }
     };
     for (auto& [key, unused] : j.items()) {
-        static const char* known[] = {"name", "tag",        "active",   "position",
+        static const char* known[] = {"name",  "tag",        "active",   "position",
                                       "scale", "components", "children", "comment"};
         bool ok = false;
         for (auto* k : known) ok = ok || key == k;

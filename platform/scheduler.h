@@ -55,7 +55,8 @@ void Scheduler::runDue(double now, F&& run) {
     }
     for (auto& step : due) {
         if (step->cancelled) continue;
-        if (step->period > 0) schedule(step->owner, step->op, step->due + step->period, step->period);
+        if (step->period > 0)
+            schedule(step->owner, step->op, step->due + step->period, step->period);
         run(*step);
     }
 }

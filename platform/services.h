@@ -22,9 +22,9 @@ struct Intent {
 class SystemServices {
 public:
     virtual ~SystemServices() = default;
-    virtual void openUrl(const std::string& address) = 0;  // browser or the app of the scheme
-    virtual void toast(const std::string& message) = 0;    // short toast, on the UI thread
-    virtual bool startActivity(const Intent& intent) = 0;  // false: it could not be started
+    virtual void openUrl(const std::string& address) = 0;    // browser or the app of the scheme
+    virtual void toast(const std::string& message) = 0;      // short toast, on the UI thread
+    virtual bool startActivity(const Intent& intent) = 0;    // false: it could not be started
     virtual bool launchApp(const std::string& package) = 0;  // false: not installed
     virtual void setOrientation(Orientation orientation) = 0;
 };

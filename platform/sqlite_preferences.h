@@ -18,7 +18,7 @@ struct sqlite3;
 namespace zorano {
 
 class SqlitePreferences : public Preferences {
-  public:
+public:
     // Opens (or creates, with its parent folders) the store file. Never throws for a missing,
     // unreadable or corrupt file: the store then starts empty and the file is kept aside.
     explicit SqlitePreferences(std::filesystem::path file);
@@ -40,7 +40,7 @@ class SqlitePreferences : public Preferences {
 
     const std::filesystem::path& file() const { return file_; }  // the store file
 
-  private:
+private:
     using Value = std::variant<std::int32_t, float, std::string>;
 
     bool openStore(bool loadRows);  // opens file_, replacing it with a fresh store when broken

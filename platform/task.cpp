@@ -89,11 +89,20 @@ void SequenceRunner::resumeDue() {
         const Wake& w = h.promise().wake;
         bool due = false;
         switch (w.kind) {
-            case WakeKind::now: due = true; break;
-            case WakeKind::time: due = engine_.time() + kEpsilon >= w.time; break;
-            case WakeKind::frame: due = engine_.frameCount() >= w.frame; break;
-            case WakeKind::condition: due = w.test(w.context); break;
-            case WakeKind::endOfFrame: break;
+            case WakeKind::now:
+                due = true;
+                break;
+            case WakeKind::time:
+                due = engine_.time() + kEpsilon >= w.time;
+                break;
+            case WakeKind::frame:
+                due = engine_.frameCount() >= w.frame;
+                break;
+            case WakeKind::condition:
+                due = w.test(w.context);
+                break;
+            case WakeKind::endOfFrame:
+                break;
         }
         if (due) resume(entries_[i]);
     }

@@ -33,9 +33,9 @@ enum class WakeKind { now, time, frame, endOfFrame, condition };
 
 struct Wake {
     WakeKind kind = WakeKind::now;
-    double time = 0;                            // WakeKind::time: game time to wake at
-    std::uint64_t frame = 0;                    // WakeKind::frame: first frame index to wake in
-    bool (*test)(const void*) = nullptr;        // WakeKind::condition: polled once per frame
+    double time = 0;                      // WakeKind::time: game time to wake at
+    std::uint64_t frame = 0;              // WakeKind::frame: first frame index to wake in
+    bool (*test)(const void*) = nullptr;  // WakeKind::condition: polled once per frame
     const void* context = nullptr;
 };
 
@@ -107,9 +107,15 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds seconds(double s) { return {s}; }  // a wait of 0 or less lasts one frame
-inline WaitNextFrame nextFrame() { return {}; }
-inline WaitEndOfFrame endOfFrame() { return {}; }
+inline WaitSeconds seconds(double s) {
+    return {s};
+}  // a wait of 0 or less lasts one frame
+inline WaitNextFrame nextFrame() {
+    return {};
+}
+inline WaitEndOfFrame endOfFrame() {
+    return {};
+}
 WaitUntil untilSet(const bool& flag);  // until `flag` reads true
 
 // Until pred() holds; pred must be a named object that outlives the wait.

@@ -2,7 +2,7 @@
 // The run trace: one line per observable effect, in order. A line is the game time in seconds
 // with three decimals, a verb, the object path and the details, for example
 //
-//   5.517 rig toot/parrot win loop=false
+//   5.517 rig toot/parrot win once
 //
 // Paths with blanks are quoted. The verbs are listed in docs/run-script.md; the trace is a
 // stable interface that scene authors read and tests compare.

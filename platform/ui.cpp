@@ -8,7 +8,8 @@ namespace zorano {
 
 namespace {
 std::string colorText(Color c) {
-    return formatFloat(c.r) + "," + formatFloat(c.g) + "," + formatFloat(c.b) + "," + formatFloat(c.a);
+    return formatFloat(c.r) + "," + formatFloat(c.g) + "," + formatFloat(c.b) + "," +
+           formatFloat(c.a);
 }
 }  // namespace
 
@@ -62,7 +63,9 @@ void Image::setColor(Color c) {
     engine().traceLine("image-color", &object(), colorText(c));
 }
 
-void Image::setSize(Vec2 size) { size_ = size; }
+void Image::setSize(Vec2 size) {
+    size_ = size;
+}
 
 void Button::describe(Describe<Button>& d) {
     d.setting("interactable", &Button::interactable_);
@@ -98,7 +101,9 @@ void Slider::setValue(float v) {
     engine().traceLine("slider", &object(), formatFloat(v));
 }
 
-void InputField::describe(Describe<InputField>& d) { d.setting("text", &InputField::text_); }
+void InputField::describe(Describe<InputField>& d) {
+    d.setting("text", &InputField::text_);
+}
 
 void InputField::setText(const std::string& text) {
     text_ = text;

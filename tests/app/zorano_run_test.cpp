@@ -33,8 +33,8 @@ Outcome runZorano(const std::string& args) {
 TEST(ZoranoRun, PlaysAScriptAndPrintsTheTrace) {
     TempFolder data;
     std::string dir = std::string(ZORANO_SOURCE_DIR) + "/tests/data";
-    Outcome r = runZorano("--scenes " + dir + " --first bell --script " + dir + "/bell.run --data " +
-                      data.path().string() + " --time-limit 5");
+    Outcome r = runZorano("--scenes " + dir + " --first bell --script " + dir +
+                          "/bell.run --data " + data.path().string() + " --time-limit 5");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out,
               "0.000 load - bell\n"
@@ -55,11 +55,12 @@ TEST(ZoranoRun, RefusesBadOptionsAndBadScenesWithAClearMessage) {
         int status;
         std::string says;
     };
-    for (const Case& c : {Case{"--frobnicate", 2, "unknown option --frobnicate"},
-                          Case{"--reachability maybe", 2, "none, carrier or wifi"},
-                          Case{"--screen 1920", 2, "WIDTHxHEIGHT"},
-                          Case{"--scenes " + dir + " --first nowhere", 1, "nowhere.json: no such scene file"},
-                          Case{"--script /nonexistent.run", 2, "cannot read the run script"}}) {
+    for (const Case& c :
+         {Case{"--frobnicate", 2, "unknown option --frobnicate"},
+          Case{"--reachability maybe", 2, "none, carrier or wifi"},
+          Case{"--screen 1920", 2, "WIDTHxHEIGHT"},
+          Case{"--scenes " + dir + " --first nowhere", 1, "nowhere.json: no such scene file"},
+          Case{"--script /nonexistent.run", 2, "cannot read the run script"}}) {
         Outcome r = runZorano(c.args + " --data " + data.path().string());
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
         EXPECT_THAT(r.out, ::testing::HasSubstr(c.says)) << c.args;
@@ -89,11 +90,13 @@ TEST(RunScripts, ParseEveryActionAndNameTheLineOfAFault) {
     EXPECT_EQ(s.actions[0].point, (Vec2{1, 2}));
     EXPECT_FALSE(s.actions[2].hasPoint);  // up where the pointer is
     EXPECT_TRUE(s.actions[4].nextFrame);  // the tap's release
-    auto click = std::find_if(s.actions.begin(), s.actions.end(), [](auto& a) { return a.kind == K::click; });
+    auto click = std::find_if(s.actions.begin(), s.actions.end(),
+                              [](auto& a) { return a.kind == K::click; });
     ASSERT_NE(click, s.actions.end());
     EXPECT_EQ(click->path, "Canvas/Next Button");
     EXPECT_DOUBLE_EQ(click->at, 10.1);
-    auto type = std::find_if(s.actions.begin(), s.actions.end(), [](auto& a) { return a.kind == K::type; });
+    auto type =
+        std::find_if(s.actions.begin(), s.actions.end(), [](auto& a) { return a.kind == K::type; });
     EXPECT_EQ(type->path, "Canvas/phone number");
     EXPECT_EQ(type->text, "0912 345 #6789");
 

@@ -51,7 +51,7 @@ TEST(BuildAddress, JoinsBasePathAndQueryInOrder) {
 }
 
 class WebRequestOnTheWire : public ::testing::Test {
-  protected:
+protected:
     std::shared_ptr<const HttpExchange> fetch(const std::string& url) {
         auto exchange = transport.get(url, {});
         EXPECT_TRUE(pollUntil(transport, [&] { return exchange->done; })) << url;
@@ -199,7 +199,7 @@ TEST(TextBodies, FieldsAreSplitAtEverySlash) {
 // --- JSON bodies -------------------------------------------------------------------------
 
 class JsonBodies : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         devlog::setSink([this](LogLevel, std::string_view line) { logged.emplace_back(line); });
     }

@@ -22,7 +22,7 @@ using testing::RefusingPort;
 using testing::TestServer;
 
 class CurlTransportTest : public ::testing::Test {
-  protected:
+protected:
     std::shared_ptr<const HttpExchange> fetch(HttpTransport& client, std::string url,
                                               HttpOptions options = {}) {
         auto exchange = client.get(std::move(url), options);

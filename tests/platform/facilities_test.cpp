@@ -82,7 +82,8 @@ TEST_F(FacilitiesTest, AudioEndsByItselfAndFallsSilentWhenHidden) {
     EXPECT_TRUE(music.isPlaying());
     game.advance(2.1);
     EXPECT_FALSE(music.isPlaying());
-    EXPECT_THAT(game.traced("music song"), ElementsAre("0.000 play music song", "2.000 ended music song"));
+    EXPECT_THAT(game.traced("music song"),
+                ElementsAre("0.000 play music song", "2.000 ended music song"));
     music.play();
     game.object("music").setActive(false);
     EXPECT_FALSE(music.isPlaying());
@@ -128,7 +129,8 @@ TEST(SceneGraph, LookupsFindHiddenObjectsFirstInSceneOrder) {
 
 TEST(SceneGraph, KeptObjectsSurviveLoadsWithTheirSteps) {
     Game game({}, probeRegistry());
-    game.load(R"({"objects": [{"name": "music", "children": [{"name": "p", "components": [{"type": "Probe"}]}]}]})");
+    game.load(
+        R"({"objects": [{"name": "music", "children": [{"name": "p", "components": [{"type": "Probe"}]}]}]})");
     auto& p = game.get<Probe>("music/p");
     game.engine().keepAcrossLoads(game.object("music/p"));  // keeps its root
     p.invoke("step", 1);

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FlagFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zorano-flags-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

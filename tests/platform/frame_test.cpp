@@ -41,9 +41,9 @@ TEST_F(FrameTest, PhasesRunInTheDocumentedOrder) {
     game.clock().setFrameSeconds(0.02);  // exactly one fixed step in this frame
     game.frames(1);
     // Both objects lie under the pointer; the later one in scene order is drawn on top.
-    EXPECT_THAT(probeLog(), ElementsAre("a:fixed", "a:trigger b", "b:trigger a", "b:down",
-                                        "a:focus off", "b:focus off", "a:update", "a:step",
-                                        "a:sequence", "a:end of frame"));
+    EXPECT_THAT(probeLog(),
+                ElementsAre("a:fixed", "a:trigger b", "b:trigger a", "b:down", "a:focus off",
+                            "b:focus off", "a:update", "a:step", "a:sequence", "a:end of frame"));
 }
 
 TEST_F(FrameTest, StartComesOnceBeforeTheFirstUpdate) {
@@ -65,8 +65,8 @@ TEST_F(FrameTest, FixedStepsFollowGameTime) {
     };
     // 1 s of 60 Hz frames holds 50 steps of 0.02 s; a faster game time holds more; a paused
     // game holds none.
-    for (Case c : {Case{1.0 / 60, 1, 1.0, 50}, Case{1.0 / 30, 1, 1.0, 50}, Case{1.0 / 60, 2, 1.0, 100},
-                   Case{1.0 / 60, 0, 0.0, 0}}) {
+    for (Case c : {Case{1.0 / 60, 1, 1.0, 50}, Case{1.0 / 30, 1, 1.0, 50},
+                   Case{1.0 / 60, 2, 1.0, 100}, Case{1.0 / 60, 0, 0.0, 0}}) {
         game.clock().setFrameSeconds(c.frameSeconds);
         game.engine().setTimeScale(c.timeScale);
         auto before = game.engine().fixedStepCount();

@@ -160,11 +160,13 @@ TEST(BroadPhase, FindsTheSamePairsAsComparingEveryPair) {
     Game game({}, r);
     std::string objects;
     for (int i = 0; i < 60; ++i) {
-        float x = static_cast<float>((i * 37) % 23) * 0.4f, y = static_cast<float>((i * 11) % 7) * 0.5f;
+        float x = static_cast<float>((i * 37) % 23) * 0.4f,
+              y = static_cast<float>((i * 11) % 7) * 0.5f;
         if (i) objects += ",";
-        objects += R"({"name": "c)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) +
-                   "," + std::to_string(y) + R"(], "components": [{"type": ")" +
-                   (i % 3 ? "BoxCollider2D\", \"size\": [1.1, 0.7]" : "CircleCollider2D\", \"radius\": 0.6") +
+        objects += R"({"name": "c)" + std::to_string(i) + R"(", "position": [)" +
+                   std::to_string(x) + "," + std::to_string(y) + R"(], "components": [{"type": ")" +
+                   (i % 3 ? "BoxCollider2D\", \"size\": [1.1, 0.7]"
+                          : "CircleCollider2D\", \"radius\": 0.6") +
                    R"(, "body": )" + (i % 2 ? "true" : "false") + "}]}";
     }
     game.load(R"({"objects": [)" + objects + "]}");

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder per test, and the developer log lines written while the test runs.
 class PreferencesStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zorano-prefs-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -417,7 +417,7 @@ TEST_F(PreferencesStoreTest, StoreFileThatGoesBadWhileRunningIsReplacedAtTheNext
 
 // Sets or clears an environment variable for the length of a test.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value != nullptr) {
@@ -436,7 +436,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 const std::regex kGuidForm("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
 
 class ClientIdTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zorano-client-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

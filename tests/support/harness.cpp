@@ -25,7 +25,9 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
-const ComponentRegistry& allComponents() { return gameRegistry(); }
+const ComponentRegistry& allComponents() {
+    return gameRegistry();
+}
 
 Game::Game(DeviceInfo device, const ComponentRegistry& registry)
     : registry_(registry), device_(std::move(device)) {
@@ -67,11 +69,15 @@ std::filesystem::path Game::scenesDir() const {
     return std::filesystem::path(ZORANO_SOURCE_DIR) / "scenes";
 }
 
-RecordingSystem& Game::system() { return dynamic_cast<RecordingSystem&>(engine_->system()); }
+RecordingSystem& Game::system() {
+    return dynamic_cast<RecordingSystem&>(engine_->system());
+}
 RecordingAnalytics& Game::analytics() {
     return dynamic_cast<RecordingAnalytics&>(engine_->analytics());
 }
-RecordingAds& Game::ads() { return dynamic_cast<RecordingAds&>(engine_->ads()); }
+RecordingAds& Game::ads() {
+    return dynamic_cast<RecordingAds&>(engine_->ads());
+}
 
 void Game::load(const std::string& json, const std::string& name) {
     if (!engine_->loadFromText(name, json, name + ".json"))
@@ -102,10 +108,18 @@ Vec2 toScreen(Engine& e, Vec2 world) {
 }
 }  // namespace
 
-void Game::down(Vec2 w) { engine_->input().queuePointer(PointerAction::down, toScreen(*engine_, w)); }
-void Game::move(Vec2 w) { engine_->input().queuePointer(PointerAction::move, toScreen(*engine_, w)); }
-void Game::up() { engine_->input().queuePointer(PointerAction::up, engine_->input().pointerScreen()); }
-void Game::up(Vec2 w) { engine_->input().queuePointer(PointerAction::up, toScreen(*engine_, w)); }
+void Game::down(Vec2 w) {
+    engine_->input().queuePointer(PointerAction::down, toScreen(*engine_, w));
+}
+void Game::move(Vec2 w) {
+    engine_->input().queuePointer(PointerAction::move, toScreen(*engine_, w));
+}
+void Game::up() {
+    engine_->input().queuePointer(PointerAction::up, engine_->input().pointerScreen());
+}
+void Game::up(Vec2 w) {
+    engine_->input().queuePointer(PointerAction::up, toScreen(*engine_, w));
+}
 
 void Game::tap(Vec2 w) {
     down(w);
@@ -127,7 +141,9 @@ void Game::drag(Vec2 from, Vec2 to, double seconds) {
     frames(1);
 }
 
-void Game::back() { engine_->input().queueBackKey(); }
+void Game::back() {
+    engine_->input().queueBackKey();
+}
 
 void Game::click(const std::string& path) {
     auto* b = object(path).get<Button>();

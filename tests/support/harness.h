@@ -35,7 +35,8 @@ public:
     // A game whose web requests go through `http` (for example a CurlTransport that trusts a
     // test server's certificate). restart() gives the next run a transport from `makeHttp`.
     using HttpFactory = std::function<std::unique_ptr<HttpTransport>()>;
-    Game(DeviceInfo device, HttpFactory makeHttp, const ComponentRegistry& registry = allComponents());
+    Game(DeviceInfo device, HttpFactory makeHttp,
+         const ComponentRegistry& registry = allComponents());
     ~Game();
 
     Engine& engine() { return *engine_; }

@@ -40,7 +40,7 @@ struct ReceivedRequest {
 };
 
 class TestServer {
-  public:
+public:
     explicit TestServer(int threads = 16);  // threads: requests it can hold at the same time
     ~TestServer();
 
@@ -62,14 +62,14 @@ class TestServer {
     std::vector<ReceivedRequest> requests() const;  // in the order they arrived
     std::size_t requestCount() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // A port on 127.0.0.1 that is bound but never listens: connecting to it is refused.
 class RefusingPort {
-  public:
+public:
     RefusingPort();
     ~RefusingPort();
     RefusingPort(const RefusingPort&) = delete;
@@ -78,7 +78,7 @@ class RefusingPort {
     int port() const { return port_; }
     std::string url(std::string_view path) const;
 
-  private:
+private:
     int socket_ = -1;
     int port_ = 0;
 };
