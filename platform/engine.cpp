@@ -554,31 +554,26 @@ std::vector<GameObject*> Engine::objects() const {
     return out;
 }
 
-GameObject* Engine::find(std::string_view name) const {
+template <class P>
+GameObject* Engine::findFirst(P&& matches) const {
     for (auto* scene : {scene_.get(), kept_.get()}) {
         scene->rebuild();
         for (auto* o : scene->order)
-            if (o->name() == name) return o;
+            if (matches(*o)) return o;
     }
     return nullptr;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    return findFirst([&](const GameObject& o) { return o.name() == name; });
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (auto* scene : {scene_.get(), kept_.get()}) {
-        scene->rebuild();
-        for (auto* o : scene->order)
-            if (o->tag() == tag) return o;
-    }
-    return nullptr;
+    return findFirst([&](const GameObject& o) { return o.tag() == tag; });
 }
 
 GameObject* Engine::findPath(std::string_view path) const {
-    for (auto* scene : {scene_.get(), kept_.get()}) {
-        scene->rebuild();
-        for (auto* o : scene->order)
-            if (o->path() == path) return o;
-    }
-    return nullptr;
+    return findFirst([&](const GameObject& o) { return o.path() == path; });
 }
 
 GameObject& Engine::createObject(const std::string& name, GameObject* parent) {

@@ -180,6 +180,8 @@ private:
     void forEachLive(F&& f);  // components of shown objects, enabled, in scene order
     GameObject* pointerTarget(Vec2 screen);
     void collectObjects(std::vector<GameObject*>& out) const;
+    template <class P>
+    GameObject* findFirst(P&& matches) const;
 
     const ComponentRegistry& registry_;
     Platform platform_;

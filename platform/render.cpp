@@ -6,8 +6,7 @@ namespace zorano {
 
 namespace {
 std::string colorText(Color c) {
-    return formatFloat(c.r) + "," + formatFloat(c.g) + "," + formatFloat(c.b) + "," +
-           formatFloat(c.a);
+    return formatColor(c.r, c.g, c.b, c.a);
 }
 }  // namespace
 

@@ -19,6 +19,10 @@ std::string formatFloat(double v) {
     return s;
 }
 
+std::string formatColor(float r, float g, float b, float a) {
+    return formatFloat(r) + "," + formatFloat(g) + "," + formatFloat(b) + "," + formatFloat(a);
+}
+
 std::string quotePath(std::string_view path) {
     if (path.find(' ') == std::string_view::npos && !path.empty()) return std::string(path);
     return "\"" + std::string(path) + "\"";

@@ -35,5 +35,6 @@ private:
 
 std::string quotePath(std::string_view path);
 std::string formatFloat(double v);  // shortest readable form: 1, 0.5, -2.25
+std::string formatColor(float r, float g, float b, float a);  // "1,0,0.5,1"
 
 }  // namespace zorano

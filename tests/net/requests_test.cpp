@@ -19,6 +19,7 @@
 #include "platform/curl_transport.h"
 #include "platform/log.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_server.h"
 
 namespace zorano::testing {
@@ -70,25 +71,6 @@ std::string keeperScene(const std::string& address, bool plain = false) {
 }
 
 constexpr const char* kElsewhere = R"({"objects": [{"name": "elsewhere"}]})";
-
-// Every developer log line while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        devlog::setSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { devlog::setSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool has(const std::string& a, const std::string& b) const {
-        for (const std::string& line : lines) {
-            if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-};
 
 Game::HttpFactory trusting(const TestServer& server) {
     return [path = server.caBundlePath()] {

@@ -18,6 +18,7 @@
 #include "platform/curl_transport.h"
 #include "platform/log.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_server.h"
 
 namespace zorano::testing {
@@ -33,24 +34,6 @@ constexpr const char* kReporterScene = R"({"objects": [
   {"name": "addresult",
    "components": [{"type": "addResultToServer", "Nationality": "from the scene"}]}
 ]})";
-
-// Every developer log line while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        devlog::setSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { devlog::setSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    int count(const std::string& fragment) const {
-        int n = 0;
-        for (const std::string& line : lines) n += line.find(fragment) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
 
 class ResultReporting : public ::testing::Test {
 protected:

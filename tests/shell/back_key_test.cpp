@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/shell/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace zorano::testing {
 namespace {

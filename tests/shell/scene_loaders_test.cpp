@@ -8,8 +8,8 @@
 #include "platform/ui.h"
 #include "shell/progress_loaders.h"
 #include "shell/transitions.h"
-#include "tests/shell/log_capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace zorano::testing {
 namespace {
