@@ -1,5 +1,8 @@
 #include "app/headless.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/curl_transport.h"
 #include "platform/data_folder.h"
 #include "platform/file_flag_store.h"
@@ -8,9 +11,40 @@
 
 namespace zorano {
 
+namespace {
+// Fixed frames, like the virtual clock, each one waiting for its moment on the wall clock.
+class PacedClock : public Clock {
+public:
+    explicit PacedClock(double frameSeconds) : frame_(frameSeconds) {}
+    double frameDelta() override {
+        using namespace std::chrono;
+        auto now = steady_clock::now();
+        if (started_) {
+            next_ += duration_cast<steady_clock::duration>(duration<double>(frame_));
+            if (next_ > now)
+                std::this_thread::sleep_until(next_);
+            else
+                next_ = now;  // running late: do not try to catch up
+        } else {
+            started_ = true;
+            next_ = now;
+        }
+        return frame_;
+    }
+
+private:
+    double frame_;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point next_{};
+};
+}  // namespace
+
 Platform makeHeadlessPlatform(const HeadlessOptions& options) {
     Platform p;
-    p.clock = std::make_unique<VirtualClock>(options.frameSeconds);
+    if (options.realtime)
+        p.clock = std::make_unique<PacedClock>(options.frameSeconds);
+    else
+        p.clock = std::make_unique<VirtualClock>(options.frameSeconds);
     p.prefs = std::make_unique<SqlitePreferences>(preferencesFile(options.dataDir));
     p.flags = std::make_unique<FileFlagStore>(flagFile(options.dataDir));
     if (options.network) {

@@ -11,8 +11,10 @@ namespace zorano {
 struct HeadlessOptions {
     std::filesystem::path dataDir;
     double frameSeconds = 1.0 / 60.0;
-    std::string caBundle;  // PEM bundle to trust instead of the system's (local test servers)
-    bool network = true;   // false: no HTTP transport, every request fails as a network error
+    std::string caBundle;   // PEM bundle to trust instead of the system's (local test servers)
+    bool network = true;    // false: no HTTP transport, every request fails as a network error
+    bool realtime = false;  // frames keep their fixed length but are paced to the wall clock,
+                            // so that a local server has real time to answer
 };
 
 Platform makeHeadlessPlatform(const HeadlessOptions& options);

@@ -38,6 +38,7 @@ prints the run trace (one line per observable effect) on standard output.
   --local-time TIME      local date and time, YYYY-MM-DDTHH:MM or HH:MM (default: 12:00)
   --ads-loaded ID        an ad placement that reports loaded (repeatable)
   --no-network           run without the HTTP client
+  --realtime             pace the frames to the wall clock (for runs against a local server)
   --service NAME=VALUE   set a service setting, for example
                          LegacyServiceHost=http://127.0.0.1:8080/ (repeatable)
   --ca-bundle FILE       PEM certificates to trust instead of the system's (local servers)
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
                 adsLoaded.push_back(value());
             else if (a == "--no-network")
                 headless.network = false;
+            else if (a == "--realtime")
+                headless.realtime = true;
             else if (a == "--service") {
                 std::string v = value();
                 std::string refused = serviceOptionProblem(v);
