@@ -416,6 +416,7 @@ void Engine::switchScene(std::unique_ptr<SceneData> next, const std::string& nam
         }
     }
     std::erase_if(doomed_, [](GameObject* o) { return !o->kept_; });
+    forgetDying(*kept_);
     if (pointerTarget_ && !pointerTarget_->kept_) pointerTarget_ = nullptr;
     scene_ = std::move(next);
     activeScene_ = name;
@@ -513,10 +514,23 @@ void Engine::destroyNow(GameObject& object) {
     }
 }
 
+void Engine::forgetDying(SceneData& holders) {
+    holders.rebuild();
+    for (auto* c : holders.components) {
+        if (!live(c->id())) continue;
+        for (auto& setting : c->type().settings)
+            if (setting.forget)
+                setting.forget(*c, [](const GameObject& o) { return o.destroyed(); });
+    }
+}
+
 void Engine::freeDestroyed() {
     if (doomed_.empty()) return;
     auto doomed = std::move(doomed_);
     doomed_.clear();
+    // Whatever still refers to the doomed objects from a scene setting now refers to nothing.
+    forgetDying(*scene_);
+    forgetDying(*kept_);
     for (auto* o : doomed) {
         destroyNow(*o);
         SceneData* owner = o->kept_ ? kept_.get() : scene_.get();

@@ -18,6 +18,11 @@
 //   8. end       - sequences waiting for the end of the frame; destroyed objects are freed; a
 //                  scene load asked for during the frame happens; key presses are forgotten
 //
+// References held in scene settings (objects, components, event bindings) are set to null when
+// what they refer to is freed: by a scene load (for components kept across loads) or by
+// destroy(). A component that outlives a scene object it was given therefore finds nothing,
+// never freed memory. References a component keeps in its own internal fields are its own care.
+//
 // Looking objects up by name or tag searches the active scene and then the objects kept across
 // loads, inactive objects included, and returns the first match in scene order (depth first,
 // parents before children, in file order).
@@ -176,6 +181,7 @@ private:
                                           const std::string& label);
     void destroyNow(GameObject& object);
     void freeDestroyed();
+    void forgetDying(SceneData& holders);  // clears their settings' references to dying objects
     template <class F>
     void forEachLive(F&& f);  // components of shown objects, enabled, in scene order
     GameObject* pointerTarget(Vec2 screen);

@@ -109,6 +109,20 @@ void Codec<std::map<std::string, float>>::read(std::map<std::string, float>& out
     out = std::move(m);
 }
 
+bool componentDying(const Component& c, DyingTest dying) {
+    return !c.attached() || dying(c.object());
+}
+
+void Forget<GameObject*>::run(GameObject*& p, DyingTest dying) {
+    if (p && dying(*p)) p = nullptr;
+}
+
+void Forget<Event>::run(Event& e, DyingTest dying) {
+    std::erase_if(e.bindings, [dying](const EventBinding& b) {
+        return !b.target || dying(*b.target) || (b.arg.obj && dying(*b.arg.obj));
+    });
+}
+
 GameObject& resolveObject(const nlohmann::json& value, SettingContext& ctx) {
     if (!value.is_string()) throw SceneError("expected an object path, got " + value.dump());
     return ctx.object(value.get<std::string>());

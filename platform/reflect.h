@@ -63,9 +63,16 @@ public:
     virtual Engine& engine() = 0;
 };
 
+// Whether an object is about to be freed (its scene is unloading, or it was destroyed).
+using DyingTest = bool (*)(const GameObject&);
+
 struct SettingInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, SettingContext&)> apply;
+    // For references: sets every reference to a dying object to null (and drops event bindings
+    // that target one), so that a component that outlives what it refers to finds nothing
+    // rather than freed memory. Empty for settings that refer to nothing.
+    std::function<void(Component&, DyingTest)> forget;
 };
 
 struct TypeInfo {
@@ -103,6 +110,7 @@ GameObject& resolveObject(const nlohmann::json& value, SettingContext& ctx);
 Component& resolveComponent(const nlohmann::json& value, SettingContext& ctx,
                             bool (*matches)(Component&), const std::type_info& type);
 Event readEvent(const nlohmann::json& value, SettingContext& ctx);
+bool componentDying(const Component& c, DyingTest dying);  // its object is dying
 Arg readArg(ArgKind kind, const nlohmann::json* value, SettingContext& ctx);
 
 template <class T>
@@ -201,6 +209,37 @@ struct Codec<std::vector<T>> {
     }
 };
 
+// Which settings hold references, and how to let go of the dying ones.
+template <class T>
+struct Forget {
+    static constexpr bool any = false;
+};
+template <>
+struct Forget<GameObject*> {
+    static constexpr bool any = true;
+    static void run(GameObject*& p, DyingTest dying);
+};
+template <class C>
+requires std::is_base_of_v<Component, C>
+struct Forget<C*> {
+    static constexpr bool any = true;
+    static void run(C*& p, DyingTest dying) {
+        if (p && componentDying(*p, dying)) p = nullptr;
+    }
+};
+template <class T>
+struct Forget<std::vector<T>> {
+    static constexpr bool any = Forget<T>::any;
+    static void run(std::vector<T>& items, DyingTest dying) {
+        for (auto& item : items) Forget<T>::run(item, dying);
+    }
+};
+template <>
+struct Forget<Event> {
+    static constexpr bool any = true;
+    static void run(Event& e, DyingTest dying);
+};
+
 template <class T>
 constexpr ArgKind argKindOf() {
     using U = std::remove_cvref_t<T>;
@@ -244,10 +283,16 @@ public:
     template <class C, class M>
     Describe& setting(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.settings.push_back(
-            {name, [member](Component& c, const nlohmann::json& v, SettingContext& ctx) {
-                 settings::Codec<M>::read(static_cast<T&>(c).*member, v, ctx);
-             }});
+        SettingInfo info{name,
+                         [member](Component& c, const nlohmann::json& v, SettingContext& ctx) {
+                             settings::Codec<M>::read(static_cast<T&>(c).*member, v, ctx);
+                         },
+                         {}};
+        if constexpr (settings::Forget<M>::any)
+            info.forget = [member](Component& c, DyingTest dying) {
+                settings::Forget<M>::run(static_cast<T&>(c).*member, dying);
+            };
+        info_.settings.push_back(std::move(info));
         return *this;
     }
 
@@ -256,7 +301,8 @@ public:
                                                  EnumNames<E> names) {
         static_assert(std::is_base_of_v<C, T>);
         info_.settings.push_back(
-            {name, [member, names](Component& c, const nlohmann::json& v, SettingContext&) {
+            {name,
+             [member, names](Component& c, const nlohmann::json& v, SettingContext&) {
                  if (v.is_string()) {
                      for (auto& [n, e] : names) {
                          if (v.get<std::string>() == n) {
@@ -268,7 +314,8 @@ public:
                  std::string known;
                  for (auto& [n, e] : names) known += std::string(known.empty() ? "" : ", ") + n;
                  throw SceneError("expected one of " + known + ", got " + v.dump());
-             }});
+             },
+             {}});
         return *this;
     }
 

@@ -162,3 +162,41 @@ TEST(SceneGraph, TheMasterVolumeAndTheTimeScaleAreTraced) {
 
 }  // namespace
 }  // namespace zorano::testing
+
+namespace zorano::testing {
+namespace {
+
+TEST(SceneReferences, AKeptComponentLetsGoOfTheObjectsOfAnUnloadedScene) {
+    Game game({}, probeRegistry());
+    game.load(R"({"objects": [
+      {"name": "video"}, {"name": "box", "components": [{"type": "Probe"}]},
+      {"name": "keeper", "components": [{"type": "Probe", "other": "video", "peer": "box",
+        "many": ["video", "keeper"], "onPoke": [{"target": "box", "call": "step"},
+                                                {"target": "keeper", "call": "say", "arg": "still here"}]}]}
+    ]})");
+    auto& keeper = game.get<Probe>("keeper");
+    game.engine().keepAcrossLoads(keeper.object());
+    game.load(R"({"objects": [{"name": "video"}]})", "menu");
+    EXPECT_EQ(keeper.other, nullptr);  // not the new scene's "video" either
+    EXPECT_EQ(keeper.peer, nullptr);
+    EXPECT_EQ(keeper.many, (std::vector<GameObject*>{nullptr, &keeper.object()}));
+    probeLog().clear();
+    keeper.poke();  // the binding to the gone object was dropped, the other one stays
+    EXPECT_THAT(probeLog(), ElementsAre("keeper:poke", "keeper:say still here"));
+}
+
+TEST(SceneReferences, ADestroyedObjectLeavesNullReferencesBehind) {
+    Game game({}, probeRegistry());
+    game.load(R"({"objects": [
+      {"name": "clock", "children": [{"name": "hand"}]},
+      {"name": "quiz", "components": [{"type": "Probe", "other": "clock/hand"}]}
+    ]})");
+    auto& quiz = game.get<Probe>("quiz");
+    game.engine().destroy(game.object("clock"));
+    EXPECT_NE(quiz.other, nullptr);  // hidden now, freed at the end of the frame
+    game.frames(1);
+    EXPECT_EQ(quiz.other, nullptr);
+}
+
+}  // namespace
+}  // namespace zorano::testing
