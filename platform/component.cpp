@@ -20,7 +20,7 @@ void Component::invoke(std::string_view op, double delay) {
     if (!info || info->arg != ArgKind::none)
         throw SceneError(type_->name + " has no operation \"" + std::string(op) +
                          "\" without arguments to schedule");
-    engine_->scheduler().schedule(id_, info, engine_->time() + delay);
+    engine_->scheduler().schedule(id_, info, engine_->time() + delay, engine_->frameCount());
 }
 
 void Component::invokeRepeating(std::string_view op, double firstDelay, double period) {
@@ -28,7 +28,8 @@ void Component::invokeRepeating(std::string_view op, double firstDelay, double p
     if (!info || info->arg != ArgKind::none)
         throw SceneError(type_->name + " has no operation \"" + std::string(op) +
                          "\" without arguments to schedule");
-    engine_->scheduler().schedule(id_, info, engine_->time() + firstDelay, period);
+    engine_->scheduler().schedule(id_, info, engine_->time() + firstDelay, engine_->frameCount(),
+                                  period);
 }
 
 void Component::cancelInvoke(std::string_view op) {

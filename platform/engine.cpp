@@ -131,7 +131,7 @@ void Engine::frame() {
     phaseFixed();
     phasePointer();
     phaseUpdate();
-    scheduler_.runDue(time_, [this](const Scheduler::Step& step) {
+    scheduler_.runDue(time_, frameCount_, [this](const Scheduler::Step& step) {
         if (Component* c = live(step.owner)) step.op->call(*c, Arg{});
     });
     sequences_.resumeDue();

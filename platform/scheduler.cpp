@@ -4,8 +4,9 @@
 
 namespace zorano {
 
-void Scheduler::schedule(std::uint64_t owner, const OpInfo* op, double due, double period) {
-    auto step = std::make_shared<Step>(Step{owner, op, due, period});
+void Scheduler::schedule(std::uint64_t owner, const OpInfo* op, double due, std::uint64_t frame,
+                         double period) {
+    auto step = std::make_shared<Step>(Step{owner, op, due, period, frame});
     steps_.emplace(Key{due, nextOrder_++}, std::move(step));
 }
 

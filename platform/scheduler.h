@@ -1,7 +1,7 @@
 #pragma once
 // Timed steps: a component's operation, by name, due at a game time. Steps that come due run in
-// the order of their due time, then of scheduling. Whatever is scheduled while a pass runs waits
-// for the next pass, even with a delay of 0.
+// the order of their due time, then of scheduling. A step never runs in the frame in which it
+// was scheduled: with a delay of 0 it runs in the next frame, whichever phase scheduled it.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,20 +19,22 @@ public:
         std::uint64_t owner;
         const OpInfo* op;
         double due;
-        double period;  // 0: once
+        double period;        // 0: once
+        std::uint64_t frame;  // the frame in which it was scheduled
         bool cancelled = false;
     };
     using RunStep = void (*)(void* context, const Step& step);
 
-    void schedule(std::uint64_t owner, const OpInfo* op, double due, double period = 0);
+    void schedule(std::uint64_t owner, const OpInfo* op, double due, std::uint64_t frame,
+                  double period = 0);
     void cancel(std::uint64_t owner, const std::string& op);
     void cancelOwner(std::uint64_t owner);
     bool pending(std::uint64_t owner, const std::string& op) const;
     size_t size() const { return steps_.size(); }
 
-    // Runs every step due at `now` that existed when the pass began.
+    // Runs every step due at `now` that was scheduled before frame `frame`.
     template <class F>
-    void runDue(double now, F&& run);
+    void runDue(double now, std::uint64_t frame, F&& run);
 
 private:
     using Key = std::pair<double, std::uint64_t>;  // due time, scheduling order
@@ -41,12 +43,11 @@ private:
 };
 
 template <class F>
-void Scheduler::runDue(double now, F&& run) {
+void Scheduler::runDue(double now, std::uint64_t frame, F&& run) {
     constexpr double kEpsilon = 1e-9;
-    std::uint64_t passStart = nextOrder_;
     std::vector<std::shared_ptr<Step>> due;
     for (auto it = steps_.begin(); it != steps_.end() && it->first.first <= now + kEpsilon;) {
-        if (it->first.second < passStart) {
+        if (it->second->frame < frame) {
             due.push_back(it->second);
             it = steps_.erase(it);
         } else {
@@ -56,7 +57,7 @@ void Scheduler::runDue(double now, F&& run) {
     for (auto& step : due) {
         if (step->cancelled) continue;
         if (step->period > 0)
-            schedule(step->owner, step->op, step->due + step->period, step->period);
+            schedule(step->owner, step->op, step->due + step->period, frame, step->period);
         run(*step);
     }
 }

@@ -200,3 +200,44 @@ TEST_F(TimedStepsTest, AFailingSequenceEndsAloneAndTheGameGoesOn) {
 
 }  // namespace
 }  // namespace zorano::testing
+
+namespace zorano::testing {
+namespace {
+
+// A component that schedules a 0 s step from whatever phase runs it.
+class ZeroDelay : public Component {
+public:
+    static void describe(Describe<ZeroDelay>& d) { d.op("later", &ZeroDelay::later); }
+    void start() override { scheduleNow(); }
+    void update() override {
+        if (fromUpdate && !scheduled) scheduleNow();
+    }
+    void scheduleNow() {
+        scheduled = true;
+        scheduledIn = engine().frameCount();
+        invoke("later", 0);
+    }
+    void later() { ranIn = engine().frameCount(); }
+    bool fromUpdate = false, scheduled = false;
+    std::uint64_t scheduledIn = 0, ranIn = 0;
+};
+
+TEST(TimedStepsZeroDelay, RunInTheNextFrameWhicheverPhaseScheduledThem) {
+    ComponentRegistry r;
+    registerEngineComponents(r);
+    r.add<ZeroDelay>("ZeroDelay");
+    Game game({}, r);
+    // Started with its scene (between frames), and started when shown in the middle of a run.
+    game.load(R"({"objects": [{"name": "a", "components": [{"type": "ZeroDelay"}]},
+                             {"name": "b", "active": false, "components": [{"type": "ZeroDelay"}]}]})");
+    game.frames(2);
+    game.object("b").setActive(true);
+    game.frames(3);
+    for (const char* path : {"a", "b"}) {
+        auto& z = game.get<ZeroDelay>(path);
+        EXPECT_EQ(z.ranIn, z.scheduledIn + 1) << path;
+    }
+}
+
+}  // namespace
+}  // namespace zorano::testing
