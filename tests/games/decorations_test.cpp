@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "games/game_manager.h"
 #include "games/skip_buttons.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
-#include "platform/log.h"
 #include "platform/rig.h"
 #include "tests/support/harness.h"
+#include "tests/support/log_capture.h"
 
 namespace zorano::testing {
 namespace {
@@ -138,15 +137,6 @@ TEST(SagrangkarTest, TheDogsSetOffAndTheSecondDogStopsHalfASecondLater) {
     game.advance(0.1);
     EXPECT_EQ(game.get<Rig>("kebab dog").animation(), "mondan");
 }
-
-// The developer log lines written while it lives.
-struct LogCapture {
-    LogCapture() {
-        devlog::setSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { devlog::setSink({}); }
-    std::vector<std::string> lines;
-};
 
 TEST(DecorativeRigTest, BargStartsAtOnceAndBarg22OnALaterFrame) {
     for (const char* type : {"barg", "barg22"}) {

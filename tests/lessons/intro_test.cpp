@@ -133,6 +133,25 @@ TEST(Intro2Test, TheTargetsStayTouchableAndOnlyTheFourFirstTargetStepsAreSchedul
     EXPECT_FALSE(game.shown("cloud"));
 }
 
+// Each G step starts the first target again; between the steps the scene sets it back to idle,
+// so every step shows at its own time.
+TEST(Intro2Test, TheFourTargetStepsRunAtOneAndAHalfTwoAndAHalfAndThreeAndAHalfSeconds) {
+    Game game;
+    game.load(entranceScene("intro2"));
+    Rig& first = game.get<Rig>("g1");
+    for (double due : {1.5, 2.5, 3.5}) {
+        SCOPED_TRACE(due);
+        first.setAnimation("idle");
+        game.advanceTo(due - 0.02);
+        EXPECT_EQ(first.animation(), "idle");
+        game.advanceTo(due);
+        EXPECT_EQ(first.animation(), "play");
+    }
+    first.setAnimation("idle");
+    game.advanceTo(10);
+    EXPECT_EQ(first.animation(), "idle") << "no step after the fourth";
+}
+
 TEST(SkipintTest, AnswersOnlyWhenTheTapIsReleasedOverIt) {
     struct Case {
         const char* what;
@@ -162,11 +181,18 @@ TEST(Int1Test, TheOpeningEndsInTheLetterMenuAtNineteenPointSevenSeconds) {
     game.advanceTo(10);
     game.tap({0, 0});  // a tap changes nothing
     game.advanceTo(21);
-    EXPECT_NEAR(firstTime(game, "rig animals/gorilla play2"), 2.8, 1.0 / 60);
-    EXPECT_NEAR(firstTime(game, "rig animals/giraffe play"), 10.5, 1.0 / 60);
-    EXPECT_NEAR(firstTime(game, "trigger transition end"), 19.0, 1.0 / 60);
-    EXPECT_NEAR(firstTime(game, "show curtain"), 19.0, 1.0 / 60);
-    EXPECT_NEAR(firstTime(game, "load - main"), 19.7, 1.0 / 60);
+    struct Step {
+        const char* trace;
+        double at;
+    };
+    for (const Step& s :
+         {Step{"rig animals/gorilla play2", 2.8}, Step{"rig animals/monkey play", 4.2},
+          Step{"rig animals/elephant play", 5.1}, Step{"rig \"animals/boy and girl\" play", 6.5},
+          Step{"rig animals/giraffe play", 10.5}, Step{"trigger transition end", 19.0},
+          Step{"show curtain", 19.0}, Step{"load - main", 19.7}}) {
+        EXPECT_NEAR(firstTime(game, s.trace), s.at, 1.0 / 60) << s.trace << "\n"
+                                                              << game.traceText();
+    }
     EXPECT_EQ(game.traced("load - main").size(), 1u);
 }
 

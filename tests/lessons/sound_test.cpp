@@ -15,37 +15,50 @@
 namespace zorano::testing {
 namespace {
 
-// A game scene: the music, its play and stop buttons (both shown, so any change shows) and the
-// game variant of the sound manager.
-constexpr const char* kGameScene = R"({"objects": [
-  {"name": "Music", "components": [{"type": "AudioSource", "clip": "lesson", "loop": true}]},
+// A game scene: the music (playing from the load or silent, as the scene sets it), its play and
+// stop buttons (both shown, so any change shows) and the game variant of the sound manager.
+std::string gameScene(bool musicOnAwake = false) {
+    return std::string(R"({"objects": [
+  {"name": "Music", "components": [{"type": "AudioSource", "clip": "lesson", "loop": true,
+                                    "playOnAwake": )") +
+           (musicOnAwake ? "true" : "false") + R"(}]},
   {"name": "play button"}, {"name": "stop button"},
   {"name": "sound", "components": [{"type": "soundManager", "ismain": false,
                                     "playy": "play button", "pouse": "stop button"}]}
 ]})";
+}
 
-constexpr const char* kMenuScene = R"({"objects": [
-  {"name": "menu music", "components": [{"type": "AudioSource", "clip": "menu", "loop": true}]},
+std::string menuScene(bool musicOnAwake = false) {
+    return std::string(R"({"objects": [
+  {"name": "menu music", "components": [{"type": "AudioSource", "clip": "menu", "loop": true,
+                                         "playOnAwake": )") +
+           (musicOnAwake ? "true" : "false") + R"(}]},
   {"name": "sound", "components": [{"type": "soundManager", "ismain": true, "bksound": "menu music"}]}
 ]})";
+}
 
 constexpr const char* kMuteScene = R"({"objects": [
   {"name": "mute", "components": [{"type": "SpriteRenderer", "sprite": "scene face"},
     {"type": "BoxCollider2D"}, {"type": "AudioController", "on": "sound-on", "off": "sound-off"}]}
 ]})";
 
+// `sceneMusic` is the music as the scene starts it: 0 must start silent music, 1 must stop
+// playing music, and any other value must leave either as it is.
 TEST(SoundManagerTest, AGameSceneAppliesTheSavedGameMusic) {
     struct Case {
         std::optional<int> stored;
+        bool sceneMusic;
         bool playing, playShown, stopShown;
     };
-    for (const Case& c : {Case{std::nullopt, true, false, true}, Case{0, true, false, true},
-                          Case{1, false, true, false}, Case{2, false, true, true}}) {
-        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+    for (const Case& c : {Case{std::nullopt, false, true, false, true},
+                          Case{0, false, true, false, true}, Case{1, true, false, true, false},
+                          Case{2, false, false, true, true}, Case{2, true, true, true, true}}) {
+        SCOPED_TRACE((c.stored ? std::to_string(*c.stored) : "absent") +
+                     (c.sceneMusic ? ", scene plays" : ", scene silent"));
         Game game;
         if (c.stored) game.prefs().setInt("bksoundgame", *c.stored);
         game.prefs().setInt("bksound", 1);  // the menu's choice has no say here
-        game.load(kGameScene);
+        game.load(gameScene(c.sceneMusic));
         EXPECT_EQ(game.get<AudioSource>("Music").isPlaying(), c.playing);
         EXPECT_EQ(game.shown("play button"), c.playShown);
         EXPECT_EQ(game.shown("stop button"), c.stopShown);
@@ -55,30 +68,32 @@ TEST(SoundManagerTest, AGameSceneAppliesTheSavedGameMusic) {
 TEST(SoundManagerTest, AMenuSceneAppliesTheSavedMenuMusic) {
     struct Case {
         std::optional<int> stored;
+        bool sceneMusic;
         bool playing;
     };
-    for (const Case& c :
-         {Case{std::nullopt, true}, Case{0, true}, Case{1, false}, Case{2, false}}) {
-        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+    for (const Case& c : {Case{std::nullopt, false, true}, Case{0, false, true},
+                          Case{1, true, false}, Case{2, false, false}, Case{2, true, true}}) {
+        SCOPED_TRACE((c.stored ? std::to_string(*c.stored) : "absent") +
+                     (c.sceneMusic ? ", scene plays" : ", scene silent"));
         Game game;
         if (c.stored) game.prefs().setInt("bksound", *c.stored);
         game.prefs().setInt("bksoundgame", 1);
-        game.load(kMenuScene);
+        game.load(menuScene(c.sceneMusic));
         EXPECT_EQ(game.get<AudioSource>("menu music").isPlaying(), c.playing);
     }
 }
 
 TEST(SoundManagerTest, StoppedGameMusicStaysStoppedInLaterScenesAndRuns) {
     Game game;
-    game.load(kGameScene, "lesson one");
+    game.load(gameScene(), "lesson one");
     game.get<lessons::soundManager>("sound").pousee();
     EXPECT_FALSE(game.get<AudioSource>("Music").isPlaying());
     EXPECT_TRUE(game.shown("play button"));
     EXPECT_FALSE(game.shown("stop button"));
 
-    game.load(kGameScene, "lesson two");
+    game.load(gameScene(), "lesson two");
     EXPECT_FALSE(game.get<AudioSource>("Music").isPlaying());
-    game.load(kMenuScene, "menu");
+    game.load(menuScene(), "menu");
     EXPECT_TRUE(game.get<AudioSource>("menu music").isPlaying()) << "the menu music is its own";
 
     game.restart("lesson-intro");

@@ -1,5 +1,5 @@
-// The back key: parent scenes and closing, the two exit windows with their hint, and the hint
-// label that stays readable for a few seconds.
+// The back key: parent scenes and closing, the two exit windows with their hint, the hint label
+// that stays readable for a few seconds, and the buttons that close the app.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -89,6 +89,24 @@ TEST(BackKeyTest, TheDoublePressTimerCountsNeitherTheFirstPressNorTheTimeAfterIt
     game.frames(1);
     EXPECT_TRUE(game.engine().quitRequested());
     EXPECT_EQ(log.count("Back Button pressed for the second time. EXITING....."), 1);
+}
+
+TEST(BackKeyTest, EveryExitButtonClosesTheApp) {
+    struct Case {
+        const char *type, *op;
+    };
+    for (Case c : {Case{"MainAppController", "QuitGame"}, Case{"ApplicationManager", "Quit"},
+                   Case{"ClickAgainForExit", "Quit"}}) {
+        SCOPED_TRACE(c.type);
+        Game game;
+        game.load(std::string(R"({"objects": [
+          {"name": "exit", "components": [{"type": ")") +
+                  c.type + R"("}, {"type": "Button", "onClick": [{"target": "exit", "call": ")" +
+                  c.op + R"("}]}]}]})");
+        EXPECT_FALSE(game.engine().quitRequested());
+        game.click("exit");
+        EXPECT_TRUE(game.engine().quitRequested());
+    }
 }
 
 TEST(BackKeyTest, TheExitHintLabelStaysOnScreenForFiveSecondsAfterThePress) {

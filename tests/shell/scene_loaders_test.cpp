@@ -1,11 +1,13 @@
-// The loaders: their waits, the independent waits of two presses, the background loads with
-// their bar and key, the level openers, the help scene once per install and the transition ad.
+// The loaders: their waits, the independent waits of two presses, the start forwarder and the
+// reset, the background loads with their bar and key, the level openers, the help scene once per
+// install and the transition ad.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
+#include "shell/level_openers.h"
 #include "shell/progress_loaders.h"
 #include "shell/transitions.h"
 #include "tests/support/harness.h"
@@ -73,6 +75,27 @@ TEST(SceneLoadersTest, SplashAndIntroLoadersMoveOnByThemselves) {
     EXPECT_THAT(game.traced("load-async - intro"), SizeIs(1));
     game.advance(0.5);  // the background load takes 0.3 s headless
     EXPECT_EQ(game.engine().activeSceneName(), "intro");
+}
+
+TEST(SceneLoadersTest, TheStartForwarderGoesHomeAndTheResetButtonStartsTheSceneAgain) {
+    Game game;
+    game.load(R"({"objects": [{"name": "go", "components": [{"type": "playatfirst"}]}]})", "gate");
+    game.frames(1);
+    EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+
+    // The intro's splash moves on 3 s after it starts; started again at 2 s, it waits anew.
+    game.trace().clear();
+    game.loadScene("intro");
+    double opened = game.now();
+    game.advanceTo(opened + 2);
+    auto& reset = game.engine().addComponent<shell::resetscene>(game.object("splash"));
+    reset.reset();
+    game.frames(1);
+    EXPECT_THAT(game.traced(" load - intro"), SizeIs(2));
+    game.advanceTo(opened + 4.9);
+    EXPECT_EQ(game.engine().activeSceneName(), "intro");
+    game.advanceTo(opened + 5.1);
+    EXPECT_EQ(game.engine().activeSceneName(), "main");
 }
 
 TEST(SceneLoadersTest, TheLoadBarIsFullWhenTheBackgroundLoadReportsNineTenths) {

@@ -1,9 +1,11 @@
-// Screen adaptation: the letterbox of screens narrower than 16:9, and the greeting of the hour.
+// Screen adaptation: the letterbox of screens narrower than 16:9, the greeting of the hour, the
+// Android objects and the toast that hides.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "shell/screen_adaptation.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -56,6 +58,20 @@ TEST(ScreenAdaptationTest, TheGreetingFollowsTheHourReadWhenTheSceneOpens) {
         EXPECT_EQ(game.get<Text>("greeting").text(), c.text);
         EXPECT_EQ(game.shown("panel"), c.panelAfter);
     }
+}
+
+TEST(ScreenAdaptationTest, TheAndroidObjectsShowAndTheToastHidesWhenAsked) {
+    Game game;
+    game.load(R"({"objects": [
+      {"name": "platform", "components": [
+        {"type": "controlerForIos", "AndoidObject": "android", "IosObject": "ios"},
+        {"type": "deactiveme", "toast": "toast"}]},
+      {"name": "android", "active": false}, {"name": "ios"}, {"name": "toast"}]})");
+    EXPECT_TRUE(game.shown("android"));
+    EXPECT_FALSE(game.shown("ios"));
+    EXPECT_TRUE(game.shown("toast"));
+    game.get<shell::deactiveme>("platform").hide();
+    EXPECT_FALSE(game.shown("toast"));
 }
 
 }  // namespace

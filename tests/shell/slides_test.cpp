@@ -68,19 +68,32 @@ TEST_F(SlidesTest, TheLastAnswerChosenIsKeptAndShown) {
 }
 
 TEST_F(SlidesTest, TheGiftsSlideShowsOnlyTheButtonsTheServerEnabled) {
+    // Only the text "1" shows a button; one that is shown already is hidden otherwise.
     struct Case {
-        const char *gift, *video;
+        const char *gift, *video, *inner;
     };
-    for (Case c : {Case{"1", "0"}, Case{"", "1"}}) {
-        SCOPED_TRACE(std::string(c.gift) + "/" + c.video);
-        game.prefs().setString("show_gift", c.gift);
-        game.prefs().setString("show_video", c.video);
-        game.loadScene("slider");
-        game.object("Canvas/slide 1").setActive(false);
-        game.object("Canvas/slide 3").setActive(true);
-        game.frames(1);
-        EXPECT_EQ(game.shown("Canvas/btnGift"), std::string(c.gift) == "1");
-        EXPECT_EQ(game.shown("Canvas/video_Btn"), std::string(c.video) == "1");
+    for (Case c : {Case{"1", "0", ""}, Case{"", "1", "1"}, Case{"true", "", "0"}}) {
+        for (bool shownBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.gift) + "/" + c.video + "/" + c.inner +
+                         (shownBefore ? " shown before" : ""));
+            game.prefs().setString("show_gift", c.gift);
+            game.prefs().setString("show_video", c.video);
+            game.prefs().setString("show_button_in_gift", c.inner);
+            game.loadScene("slider");
+            game.object("Canvas/slide 1").setActive(false);
+            for (const char* button :
+                 {"Canvas/btnGift", "Canvas/video_Btn", "Canvas/btnGift/gift box/Button_gift"})
+                game.object(button).setActive(shownBefore);
+            game.object("Canvas/slide 3").setActive(true);
+            game.frames(1);
+            EXPECT_EQ(game.shown("Canvas/btnGift"), std::string(c.gift) == "1");
+            EXPECT_EQ(game.shown("Canvas/video_Btn"), std::string(c.video) == "1");
+
+            game.get<shell::SlideManager>("Canvas/slide 3").manager->createGiftBox();
+            EXPECT_TRUE(game.object("Canvas/btnGift/gift box").activeSelf());
+            EXPECT_EQ(game.object("Canvas/btnGift/gift box/Button_gift").activeSelf(),
+                      std::string(c.inner) == "1");
+        }
     }
 }
 
@@ -114,6 +127,33 @@ TEST(SlidesAfterTheFirstSceneTest, TheControllerKeptFromTheFirstSceneServesTheSl
     EXPECT_TRUE(run.shown("Canvas/btnGift"));  // the slides' own button, not the first scene's
     run.advance(6);
     EXPECT_EQ(run.engine().activeSceneName(), "slider");  // the route ran once, long ago
+}
+
+TEST(SlidesAfterTheFirstSceneTest, ASlideShownAsItsSceneOpensTakesTheKeptControllerNotTheCopy) {
+    // The copy of the controller on this scene's "manager" gives way in the frame the scene
+    // opens, the very frame in which the gifts slide starts.
+    constexpr const char* kGiftsFirst = R"({"objects": [
+      {"name": "manager", "components": [{"type": "MainAppController",
+        "btnGift": "Canvas/btnGift", "video_Btn": "Canvas/video_Btn"}]},
+      {"name": "Canvas", "children": [
+        {"name": "gifts", "components": [{"type": "SlideManager", "mySliding": "slide3"}],
+         "children": [{"name": "nextBtn"}]},
+        {"name": "btnGift", "active": false, "children": [{"name": "gift box", "active": false}]},
+        {"name": "video_Btn", "active": false}]}
+    ]})";
+    Game run;
+    run.prefs().setString("show_gift", "1");
+    run.prefs().setString("show_video", "1");
+    run.loadScene("start");
+    run.advance(6);
+    run.load(kGiftsFirst, "gifts");
+    auto& gifts = run.get<shell::SlideManager>("Canvas/gifts");
+    EXPECT_EQ(gifts.manager, run.engine().sharedInstance<shell::MainAppController>());
+    EXPECT_TRUE(run.shown("Canvas/btnGift"));
+    EXPECT_TRUE(run.shown("Canvas/video_Btn"));
+    run.frames(2);  // the copy is gone: what the slide holds is still the controller of the run
+    ASSERT_NE(gifts.manager, nullptr);
+    EXPECT_EQ(&gifts.manager->object(), run.engine().find("manager"));
 }
 
 class NameFormTest : public ::testing::Test {
