@@ -16,11 +16,12 @@ namespace {
 
 constexpr std::size_t kLoggedBodyBytes = 2000;  // longer answers are cut in the log
 
-// The host of an address, lower-case, without user, port or brackets; empty when none.
+// The host of an address, lower-case, without user, port or brackets; empty when none. An
+// address without a scheme starts with its host: the transport takes it for http.
 std::string hostOf(std::string_view url) {
     const std::size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos) return {};
-    std::string_view rest = url.substr(scheme + 3);
+    const bool hasScheme = scheme != std::string_view::npos && url.find_first_of("/?#") > scheme;
+    std::string_view rest = hasScheme ? url.substr(scheme + 3) : url;
     rest = rest.substr(0, rest.find_first_of("/?#"));
     if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
         rest.remove_prefix(at + 1);

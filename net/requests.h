@@ -2,7 +2,7 @@
 // The two kinds of web request that components start from their timed sequences, and the handle
 // a sequence waits on:
 //
-//   Task addResultToServer::sendReport(std::string address) {
+//   Task addResultToServer::report(std::string address) {
 //       WebRequest request = startBuffered(engine(), address);
 //       co_await request;  // the frames go on; the sequence resumes when the answer is in
 //       if (request.networkError()) ... else ... request.body() ...

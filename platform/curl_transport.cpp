@@ -89,9 +89,12 @@ long millisecondsOf(double seconds) {
     return std::max(1L, static_cast<long>(std::lround(seconds * 1000.0)));
 }
 
+// Also for a transfer cut off halfway: a network error keeps no status and no part of a body.
 void failAtOnce(HttpExchange& exchange, std::string why) {
     exchange.done = true;
     exchange.networkError = true;
+    exchange.status = 0;
+    exchange.body.clear();
     exchange.error = std::move(why);
     devlog::debug("http: GET " + exchange.url + " -> " + exchange.error);
 }

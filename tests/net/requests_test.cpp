@@ -234,9 +234,14 @@ TEST_F(RequestsTest, WithoutTransportOrHostARequestFailsAtOnce) {
     offline.frames(1);
     EXPECT_THAT(offline.prefs().getString("failure"), HasSubstr("no network"));
 
+    // No frame runs in between: were one of these let through, its transfer would be dropped
+    // before it ever started, and the count below would show it.
     const ServiceSettings defaults;
     for (const std::string& url : {defaults.ConnectivityProbeUrl, defaults.LegacyServiceHost,
-                                   std::string("http://user@Legacy.ZORANO.invalid.:80/x")}) {
+                                   std::string("http://user@Legacy.ZORANO.invalid.:80/x"),
+                                   // without a scheme the transport would take it for http
+                                   std::string("legacy.zorano.INVALID/service/Gift.php"),
+                                   std::string("probe.zorano.invalid?next=http://127.0.0.1/")}) {
         const WebRequest none = startPlainFetch(game.engine(), url);
         EXPECT_TRUE(none.done()) << url;
         EXPECT_TRUE(none.failed()) << url;

@@ -175,16 +175,26 @@ TEST_F(CurlTransportTest, DroppedExchangeIsAbandonedAndTheRestGoesOn) {
     EXPECT_EQ(server.requestCount(), 2u);
 }
 
+// Also a transfer that has half its body in: a network error has no status and no body.
 TEST_F(CurlTransportTest, ShutdownEndsWaitingExchangesAsErrors) {
     server.answer("/slow", {.body = "late", .delay = std::chrono::seconds(5)});
-    std::shared_ptr<const HttpExchange> waiting;
+    server.answer("/stall", {.body = std::string(4000, 'x'), .stallMidway = true});
+    std::shared_ptr<const HttpExchange> waiting, halfway;
     {
         CurlTransport shortLived;
         waiting = shortLived.get(server.httpUrl("/slow"), {});
-        ASSERT_TRUE(pollUntil(shortLived, [&] { return server.requestCount() == 1; }));
+        halfway = shortLived.get(server.httpUrl("/stall"), {});
+        ASSERT_TRUE(pollUntil(
+            shortLived, [&] { return server.requestCount() == 2 && !halfway->body.empty(); }));
     }
-    EXPECT_TRUE(waiting->done);
-    EXPECT_TRUE(waiting->networkError);
+    for (const auto& exchange : {waiting, halfway}) {
+        SCOPED_TRACE(exchange->url);
+        EXPECT_TRUE(exchange->done);
+        EXPECT_TRUE(exchange->networkError);
+        EXPECT_EQ(exchange->status, 0);
+        EXPECT_EQ(exchange->body, "");
+        EXPECT_THAT(exchange->error, HasSubstr("shut down"));
+    }
 }
 
 // Many transfers finish in whatever order the server answers; each keeps its own answer.

@@ -209,13 +209,18 @@ void TestServer::Impl::handle(const httplib::Request& request, httplib::Response
         response.set_redirect(answer.redirectTo, answer.status);
         return;
     }
-    if (answer.dropMidway) {
+    if (answer.dropMidway || answer.stallMidway) {
         const std::string body = answer.body;
+        const bool stall = answer.stallMidway;
         response.set_content_provider(
             body.size(), "text/plain",
-            [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                if (offset > 0) return false;  // the second call breaks the connection
-                return sink.write(body.data(), body.size() / 2);
+            [this, body, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write(body.data(), body.size() / 2);
+                if (stall) {
+                    std::unique_lock lock(mutex);
+                    stopSignal.wait(lock, [this] { return stopping; });
+                }
+                return false;  // the connection breaks
             });
         return;
     }

@@ -23,6 +23,7 @@ struct Answer {
     std::string body{};
     std::chrono::milliseconds delay{0};  // held this long first; cut short when the server stops
     bool dropMidway = false;             // headers and half the body, then the connection closes
+    bool stallMidway = false;            // headers and half the body, then nothing until stopped
     std::string redirectTo{};            // answers `status` (a 3xx) with this Location
     bool chunked = false;                // chunked transfer coding, to HTTP/1.1 clients only
 };
