@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <charconv>
 
+#include "games/scene_refs.h"
 #include "platform/engine.h"
 
 namespace zorano::lessons {
+
+using games::animate;
+using games::hide;
+using games::show;
+
+namespace {
+void write(Text* text, const std::string& value) {
+    if (text) text->setText(value);
+}
+}  // namespace
 
 std::string secondsText(float seconds, char decimalSeparator) {
     char digits[32];
@@ -50,13 +61,14 @@ void CountdownScript::update() {
     if (timer > 0 && canCount) {
         timer -= engine().deltaTime();
         // The frame that crosses zero shows zero, never a negative time; the next one times out.
-        uiText->setText(secondsText(std::max(timer, 0.0f), engine().device().decimalSeparator));
-        skeletimer->setAnimation("play");
-    } else if (timer <= 0 && !timedOut_) {
-        // Every effect of the time-out holds until a retry, so it is applied once.
+        write(uiText, secondsText(std::max(timer, 0.0f), engine().device().decimalSeparator));
+        animate(skeletimer, "play");
+    } else if (timer <= 0) {
+        // The clock stays stopped until a retry, even when changeState comes in between.
         canCount = false;
-        uiText->setText("0");
-        skeletimer->setAnimation("play");
+        if (timedOut_) return;  // every other effect of the time-out holds: applied once
+        write(uiText, "0");
+        animate(skeletimer, "play");
         GameOver();
     }
 }
@@ -67,32 +79,33 @@ void CountdownScript::changeState() {
 
 void CountdownScript::GameOver() {
     timedOut_ = true;
-    ExBigRed->setActive(true);
-    Q2->setActive(false);
-    Q1->setActive(false);
-    musicback->setActive(false);
+    show(ExBigRed);
+    hide(Q2);
+    hide(Q1);
+    hide(musicback);
     invoke("buttnAkhar", kResultDelay);
-    exirqermez->setActive(true);
-    w1qer->setActive(true);
-    engine().keepAcrossLoads(*BtnAkhar);
+    show(exirqermez);
+    show(w1qer);
+    if (BtnAkhar) engine().keepAcrossLoads(*BtnAkhar);
 }
 
 void CountdownScript::buttnAkhar() {
-    BtnAkhar->setActive(true);
-    natije->setBool("anim", true);
+    show(BtnAkhar);
+    if (natije) natije->setBool("anim", true);
 }
 
 void CountdownScript::ResetBtn() {
     timer = kRetrySeconds;
     timedOut_ = false;
-    skeletimer->setAnimation("idle");
-    // The previous clock goes once; a later retry finds nothing left to remove.
+    animate(skeletimer, "idle");
+    // The previous clock goes once, with whatever the scene put inside it (its text, its rig):
+    // those references are null from then on and are skipped.
     if (lastgametimer) engine().destroy(*lastgametimer);
     lastgametimer = nullptr;
-    if (auto* button = btn2->get<Button>()) button->setEnabled(true);
-    Q1->setActive(false);
-    for (GameObject* shown : {Q2, gametimer, w1abi, exirabi}) shown->setActive(true);
-    skeletimer->setAnimation("play");
+    if (auto* button = btn2 ? btn2->get<Button>() : nullptr) button->setEnabled(true);
+    hide(Q1);
+    for (GameObject* o : {Q2, gametimer, w1abi, exirabi}) show(o);
+    animate(skeletimer, "play");
 }
 
 // ---- timerbazi --------------------------------------------------------------------------

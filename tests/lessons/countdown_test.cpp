@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,18 +17,40 @@ namespace {
 using lessons::CountdownScript;
 using lessons::secondsText;
 
-// scenes/quiz.json with its CountdownScript given `mainTimer` and `Forhelp`.
-std::string quizWith(int mainTimer, bool forHelp) {
-    std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/scenes/quiz.json");
-    auto scene = nlohmann::json::parse(in);
-    for (auto& object : scene["objects"]) {
-        if (!object.contains("components")) continue;
-        for (auto& c : object["components"])
-            if (c["type"] == "CountdownScript") {
-                c["mainTimer"] = mainTimer;
-                c["Forhelp"] = forHelp;
-            }
+using Json = nlohmann::json;
+
+// The root object of a scene by name.
+Json& rootObject(Json& scene, const std::string& name) {
+    for (auto& object : scene["objects"])
+        if (object["name"] == name) return object;
+    throw std::runtime_error("no object " + name);
+}
+
+// Removes the object of that name from a list of objects and returns it.
+Json takeOut(Json& objects, const std::string& name) {
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        if ((*it)["name"] != name) continue;
+        Json object = *it;
+        objects.erase(it);
+        return object;
     }
+    throw std::runtime_error("no object " + name);
+}
+
+Json& countdownOf(Json& scene) {
+    for (auto& c : rootObject(scene, "quiz")["components"])
+        if (c["type"] == "CountdownScript") return c;
+    throw std::runtime_error("no CountdownScript");
+}
+
+// scenes/quiz.json with its CountdownScript given `mainTimer` and `Forhelp`, and the scene
+// reshaped by `edit` when one is given.
+std::string quizWith(int mainTimer, bool forHelp, const std::function<void(Json&)>& edit = {}) {
+    std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/scenes/quiz.json");
+    auto scene = Json::parse(in);
+    countdownOf(scene)["mainTimer"] = mainTimer;
+    countdownOf(scene)["Forhelp"] = forHelp;
+    if (edit) edit(scene);
     return scene.dump();
 }
 
@@ -140,6 +163,43 @@ TEST_F(CountdownTest, ARetryHoldsTenSecondsUntilChangeStateThenTimesOutAgain) {
     quiz().ResetBtn();
     game.frames(2);
     EXPECT_FLOAT_EQ(quiz().timer, 10);
+}
+
+TEST_F(CountdownTest, GoPressedWhileTimedOutLeavesTheRetryWaiting) {
+    start(2);
+    double out = runToTimeOut();
+    game.click("Canvas/go");  // nothing to start: the time is up
+    game.advanceTo(out + 1.6);
+    EXPECT_FALSE(quiz().canCount);
+    game.click("end button/retry");
+    game.advance(3);
+    EXPECT_FLOAT_EQ(quiz().timer, 10);
+    game.click("Canvas/go");
+    game.frames(1);
+    EXPECT_EQ(shownText(), "9.98");
+}
+
+// The previous attempt's clock may carry the ticking rig and the seconds text: the retry takes
+// them with it, and the quiz plays on without them.
+TEST_F(CountdownTest, ARetryThatTakesTheClockRigAndTextAlongPlaysOn) {
+    game.load(quizWith(2, false, [](Json& scene) {
+        Json clock = takeOut(scene["objects"], "clock");
+        Json seconds = takeOut(rootObject(scene, "Canvas")["children"], "seconds");
+        rootObject(scene, "old clock")["children"] = Json::array({clock, seconds});
+        countdownOf(scene)["skeletimer"] = "old clock/clock";
+        countdownOf(scene)["uiText"] = "old clock/seconds";
+    }));
+    game.advanceTo(3.6);
+    EXPECT_TRUE(game.shown("end button"));
+    game.click("end button/retry");
+    game.frames(2);
+    EXPECT_EQ(game.engine().findPath("old clock"), nullptr);
+    EXPECT_EQ(quiz().skeletimer, nullptr);
+    game.click("Canvas/go");
+    game.advance(10.1);
+    EXPECT_TRUE(game.shown("signs/red sign"));
+    game.advance(1.5);
+    EXPECT_TRUE(game.shown("end button"));
 }
 
 TEST_F(CountdownTest, ARetryWhileTheClockRunsGivesTenFreshSeconds) {
