@@ -1,8 +1,7 @@
 #include "games/apple_pieces.h"
 
+#include "games/pointer_follow.h"
 #include "games/scene_refs.h"
-#include "platform/engine.h"
-#include "platform/render.h"
 
 namespace zorano::games {
 
@@ -46,10 +45,7 @@ const EndAnimations& DragappleHelp::placementTable() const {
 
 // Whatever the drag or the snap did, the pivot is pulled back to the edge of the screen.
 void Dragapple::update() {
-    Camera& camera = engine().camera();
-    Vec3 view = camera.worldToViewport(object().transform().position());
-    Vec3 clamped{clamp01(view.x), clamp01(view.y), view.z};
-    if (clamped != view) object().transform().setPosition(camera.viewportToWorld(clamped));
+    keepOnScreen(object());
 }
 
 // Every drop first looks wrong to the dog; a right drop calls that off at its placement.

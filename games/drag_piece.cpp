@@ -4,10 +4,9 @@
 #include <iterator>
 #include <utility>
 
+#include "games/pointer_follow.h"
 #include "games/scene_refs.h"
-#include "platform/engine.h"
 #include "platform/physics.h"
-#include "platform/render.h"
 
 namespace zorano::games {
 
@@ -20,15 +19,8 @@ void DragPiece::onPointerDown() {
 void DragPiece::onDrag() {
     prepareDrag();
     isRightPlace = false;
-    followPointer();
+    followPointer(object());  // the pivot right under the pointer
     showDragged();
-}
-
-// The pivot goes right under the pointer; where the piece was grabbed does not matter.
-void DragPiece::followPointer() {
-    Vec2 p = engine().input().pointerScreen();
-    Vec3 w = engine().camera().screenToWorld({p.x, p.y, 0});
-    object().transform().setPosition({w.x, w.y, 0});
 }
 
 void DragPiece::onPointerUp() {

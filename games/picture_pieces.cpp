@@ -1,36 +1,15 @@
 #include "games/picture_pieces.h"
 
+#include "games/pointer_follow.h"
 #include "lessons/poem_exercise.h"
-#include "platform/engine.h"
 #include "platform/physics.h"
-#include "platform/render.h"
 
 namespace zorano::games {
-
-namespace {
-
-// The pointer's world point on the picture plane, z = 0.
-Vec3 pointerOnPicturePlane(Engine& engine) {
-    Vec2 screen = engine.input().pointerScreen();
-    Vec3 world = engine.camera().screenToWorld({screen.x, screen.y, 0});
-    return {world.x, world.y, 0};
-}
-
-// Keeps an object's pivot inside the main camera's view, at the depth it has.
-void keepOnScreen(Engine& engine, Transform& t) {
-    Camera& camera = engine.camera();
-    Vec3 v = camera.worldToViewport(t.position());
-    Vec3 inside{clamp01(v.x), clamp01(v.y), v.z};
-    if (inside == v) return;
-    t.setPosition(camera.viewportToWorld(inside));
-}
-
-}  // namespace
 
 // ---- what both pictures share -----------------------------------------------------------
 
 void PicturePiece::update() {
-    keepOnScreen(engine(), object().transform());
+    keepOnScreen(object());
 }
 
 void PicturePiece::lose1() {
@@ -41,8 +20,8 @@ void PicturePiece::lose2() {
     lose->stop();
 }
 
-void PicturePiece::followPointer() {
-    object().transform().setPosition(pointerOnPicturePlane(engine()));
+void PicturePiece::dragStep() {
+    followPointer(object());
     isRightPlace = false;
 }
 
@@ -74,7 +53,7 @@ void touchPic::onPointerDown() {
 }
 
 void touchPic::onDrag() {
-    followPointer();
+    dragStep();
     anim->setLoop(true);
     anim->setAnimation("play");
 }
@@ -112,7 +91,7 @@ void touchSprit::start() {
 }
 
 void touchSprit::onDrag() {
-    followPointer();
+    dragStep();
     OnDragAnimation.fire();
 }
 

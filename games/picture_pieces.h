@@ -42,8 +42,8 @@ protected:
         d.op("lose2", &PicturePiece::lose2);
     }
 
-    void followPointer();  // the pivot under the pointer, on the picture plane; disarms
-    void letGo();          // the picture's own sound stops; arms
+    void dragStep();  // the pivot under the pointer, on the picture plane; disarms
+    void letGo();     // the picture's own sound stops; arms
     // A right drop on `other`: counted once, then the picture takes no more touches.
     bool takeRightDrop(Collider2D& other);
 };
