@@ -96,7 +96,8 @@ TEST(GameManagers, CompleteOnlyWhenTheCountsAreEqual) {
     }
 }
 
-// The win and every transition, from the parrot's cheer (animtime 1 s).
+// The win and every transition, from the parrot's cheer (animtime 1 s). The test takes `toot`
+// away again before the transition, so that transitions 1 and 3 are seen to show it.
 TEST(GameManagers, RunTheWinAndTheTransitionChosenByMove) {
     const std::vector<std::string> win = {
         "0.0 play parrot voice",
@@ -127,20 +128,20 @@ TEST(GameManagers, RunTheWinAndTheTransitionChosenByMove) {
         {5, {}, {}},
         {1,
          {"2.5 state changes k1toj1", "2.5 show obj2", "2.5 state letter idle",
-          "2.5 rig wordrig idle once", "2.5 rig parrot omadan once", "2.5 play parrot voice",
-          "2.5 show kalame2", "3.5 play squeak squeak", "3.5 ended parrot voice",
-          "3.8 ended squeak squeak", "4.6 rig parrot idle loop", "5.0 play tarjome1 tarjome1",
-          "5.0 rig pointer arrow once"},
+          "2.5 rig wordrig idle once", "2.5 show toot", "2.5 rig parrot omadan once",
+          "2.5 play parrot voice", "2.5 show kalame2", "3.5 play squeak squeak",
+          "3.5 ended parrot voice", "3.8 ended squeak squeak", "4.6 rig parrot idle loop",
+          "5.0 play tarjome1 tarjome1", "5.0 rig pointer arrow once"},
          {"7.0 ended tarjome1 tarjome1", "11.5 show fast1", "14.0 rig pointer idle once"}},
         {2,
          {"2.5 state changes j1tok2", "2.5 show obj2", "2.5 rig wordrig idle once",
           "2.5 rig runner idle once", "2.5 state letter idle", "2.5 show kalame2"},
          {}},
         {3,
-         {"2.5 state changes k2toj2", "2.5 show obj2", "2.5 rig parrot omadan once",
-          "2.5 rig wordrig idle once", "2.5 play parrot voice", "3.5 play squeak squeak",
-          "3.5 ended parrot voice", "3.8 ended squeak squeak", "4.6 rig parrot idle loop",
-          "5.0 play tarjome2 tarjome2", "5.0 rig pointer arrow once"},
+         {"2.5 state changes k2toj2", "2.5 show toot", "2.5 show obj2",
+          "2.5 rig parrot omadan once", "2.5 rig wordrig idle once", "2.5 play parrot voice",
+          "3.5 play squeak squeak", "3.5 ended parrot voice", "3.8 ended squeak squeak",
+          "4.6 rig parrot idle loop", "5.0 play tarjome2 tarjome2", "5.0 rig pointer arrow once"},
          {"7.0 ended tarjome2 tarjome2", "11.5 show fast2", "14.0 rig pointer idle once"}},
         {4, {"2.5 show reset"}, {}},
     };
@@ -148,8 +149,11 @@ TEST(GameManagers, RunTheWinAndTheTransitionChosenByMove) {
         SCOPED_TRACE("move " + std::to_string(c.move));
         Game game;
         game.load(stage("GameManager", 0, 0, c.move));
-        game.advance(20);
+        game.advance(2);
+        game.object("toot").setActive(false);
+        game.advance(18);
         std::vector<std::string> expected = win;
+        expected.push_back("2.0 hide toot");
         expected.insert(expected.end(), c.transition.begin(), c.transition.end());
         expected.insert(expected.end(), complete.begin(), complete.end());
         expected.insert(expected.end(), c.after.begin(), c.after.end());

@@ -34,10 +34,11 @@ double when(Game& game, const std::string& fragment) {
 TEST(PuzzleScenes, EachIsSolvedByItsRunScript) {
     struct Case {
         const char* scene;
-        const char* shownAtTheEnd;  // what the manager's transition shows
+        const char* shownAtTheEnd;   // what the manager's transition shows
+        const char* hiddenAtTheEnd;  // what the win or the transition takes away
     };
-    for (const Case& c :
-         {Case{"L1", "sentence"}, Case{"apple", "again"}, Case{"sentence", "word2"}}) {
+    for (const Case& c : {Case{"L1", "sentence", "QMark"}, Case{"apple", "again", "tutorial/saye"},
+                          Case{"sentence", "word2", "fast1"}}) {
         SCOPED_TRACE(c.scene);
         Game game;
         play(game, c.scene, 30);
@@ -46,7 +47,19 @@ TEST(PuzzleScenes, EachIsSolvedByItsRunScript) {
         EXPECT_EQ(manager.CurPuzzleCount, manager.PuzzleCount);
         EXPECT_EQ(game.traced("rig toot win").size(), 1u);
         EXPECT_TRUE(game.shown(c.shownAtTheEnd));
+        EXPECT_FALSE(game.shown(c.hiddenAtTheEnd));
     }
+}
+
+TEST(PuzzleScenes, TheAppleTutorialAndTheTreeTakeOnlyTheirOwnApples) {
+    Game game;
+    game.loadScene("apple");
+    game.drag({-6, -3}, {1.5f, 2.5f});  // the tutorial apple onto a place on the tree
+    game.drag({1, -3}, {-6, 1.5f});     // an apple of the tree into the tutorial's basket
+    game.advance(1.5);
+    EXPECT_TRUE(game.traced("snap").empty()) << game.traceText();
+    EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 0);
+    EXPECT_TRUE(game.shown("tutorial/saye"));
 }
 
 TEST(PuzzleScenes, TheAppleLessonPlaysItsWinTimeline) {

@@ -87,20 +87,36 @@ TEST_F(SentenceGameTest, ACardAnimatesOnlyWhileDraggedAndRestsOnItsFirstFrame) {
 
 TEST_F(SentenceGameTest, ASecondKindCardSwitchesItsAnimatorByTwoBooleans) {
     Animator& a = anim("2");
+    auto dragged = [&] {
+        EXPECT_TRUE(a.getBool("anim"));
+        EXPECT_FALSE(a.getBool("anim2"));
+        EXPECT_EQ(a.state(), "drag");
+    };
+    auto letGo = [&] {
+        EXPECT_FALSE(a.getBool("anim"));
+        EXPECT_TRUE(a.getBool("anim2"));
+        EXPECT_EQ(a.state(), "dropped");
+        EXPECT_EQ(a.speed(), 1);
+    };
     game.down({-2, -3});
     game.frames(2);
-    EXPECT_TRUE(a.getBool("anim"));
-    EXPECT_FALSE(a.getBool("anim2"));
-    EXPECT_EQ(a.state(), "drag");
+    dragged();
+    game.move({-2, 0});  // below its place, not on it
+    game.frames(1);
+    game.up();
+    game.frames(1);
+    letGo();
+    EXPECT_FALSE(game.traced("rewind cards/2 drag").empty());
+
+    // Taken again: the let-go boolean goes off before the dragged one comes on.
+    game.down({-2, 0});
+    game.frames(2);
+    dragged();
     game.move({-2, 2});
     game.frames(1);
     game.up();
     game.frames(1);
-    EXPECT_FALSE(a.getBool("anim"));
-    EXPECT_TRUE(a.getBool("anim2"));
-    EXPECT_EQ(a.state(), "dropped");
-    EXPECT_EQ(a.speed(), 1);
-    EXPECT_FALSE(game.traced("rewind cards/2 drag").empty());
+    letGo();
     game.frames(2);
     // Placed; the animator stays as the release left it.
     EXPECT_EQ(placed(), 1);
