@@ -43,6 +43,23 @@ std::unique_ptr<Engine> makeEngine(double frameSeconds) {
     return std::make_unique<Engine>(gameRegistry(), std::move(p), EngineOptions{});
 }
 
+// n small colliders spread over an area that grows with their number, so that each overlaps
+// about as many neighbours whatever n is; one in four has a physics body.
+std::string colliderScene(int n) {
+    std::string s = R"({"objects": [)";
+    std::mt19937 rng(3);
+    float side = 2.0f * std::sqrt(static_cast<float>(n));
+    std::uniform_real_distribution<float> d(-side, side);
+    for (int i = 0; i < n; ++i) {
+        if (i) s += ",";
+        s += "{\"name\": \"c" + std::to_string(i) + "\", \"position\": [" + std::to_string(d(rng)) +
+             "," + std::to_string(d(rng)) +
+             R"(], "components": [{"type": "BoxCollider2D", "size": [0.5, 0.5], "body": )" +
+             (i % 4 == 0 ? "true" : "false") + "}]}";
+    }
+    return s + "]}";
+}
+
 void BM_Frame200Objects50Components(benchmark::State& state) {
     auto engine = makeEngine(1.0 / 60);
     engine->trace().setKeepLines(false);
@@ -60,20 +77,7 @@ void BM_FixedStepWithColliders(benchmark::State& state) {
     // Frames of exactly one fixed step, in a scene that holds colliders only.
     auto engine = makeEngine(Engine::kFixedStep);
     engine->trace().setKeepLines(false);
-    // Spread the colliders over an area that grows with their number, so that each overlaps
-    // about as many neighbours whatever n is.
-    std::string s = R"({"objects": [)";
-    std::mt19937 rng(3);
-    float side = 2.0f * std::sqrt(static_cast<float>(n));
-    std::uniform_real_distribution<float> d(-side, side);
-    for (int i = 0; i < n; ++i) {
-        if (i) s += ",";
-        s += "{\"name\": \"c" + std::to_string(i) + "\", \"position\": [" + std::to_string(d(rng)) +
-             "," + std::to_string(d(rng)) +
-             R"(], "components": [{"type": "BoxCollider2D", "size": [0.5, 0.5], "body": )" +
-             (i % 4 == 0 ? "true" : "false") + "}]}";
-    }
-    engine->loadFromText("bench", s + "]}", "bench.json");
+    engine->loadFromText("bench", colliderScene(n), "bench.json");
     engine->frame();
     for (auto _ : state) engine->frame();
     state.SetComplexityN(n);
@@ -105,18 +109,7 @@ void BM_FindOverlaps(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
     auto engine = makeEngine(Engine::kFixedStep);
     engine->trace().setKeepLines(false);
-    std::string s = R"({"objects": [)";
-    std::mt19937 rng(3);
-    float side = 2.0f * std::sqrt(static_cast<float>(n));
-    std::uniform_real_distribution<float> d(-side, side);
-    for (int i = 0; i < n; ++i) {
-        if (i) s += ",";
-        s += "{\"name\": \"c" + std::to_string(i) + "\", \"position\": [" + std::to_string(d(rng)) +
-             "," + std::to_string(d(rng)) +
-             R"(], "components": [{"type": "BoxCollider2D", "size": [0.5, 0.5], "body": )" +
-             (i % 4 == 0 ? "true" : "false") + "}]}";
-    }
-    engine->loadFromText("bench", s + "]}", "bench.json");
+    engine->loadFromText("bench", colliderScene(n), "bench.json");
     std::vector<Collider2D*> all;
     for (auto* o : engine->objects()) all.push_back(o->get<Collider2D>());
     for (auto _ : state) benchmark::DoNotOptimize(findOverlaps(all));
