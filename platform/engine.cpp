@@ -646,9 +646,8 @@ Camera& Engine::camera() {
     Camera* first = nullptr;
     for (auto* scene : {scene_.get(), kept_.get()}) {
         scene->rebuild();
-        for (auto* c : scene->components) {
-            auto* cam = dynamic_cast<Camera*>(c);
-            if (!cam || !cam->isActiveAndEnabled()) continue;
+        for (auto* cam : scene->cameras) {
+            if (!live(cam->id()) || !cam->isActiveAndEnabled()) continue;
             if (cam->object().tag() == "MainCamera") return *cam;
             if (!first) first = cam;
         }

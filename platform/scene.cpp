@@ -2,6 +2,7 @@
 
 #include "platform/component.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 namespace zorano {
 
@@ -12,6 +13,7 @@ void walk(GameObject* o, SceneData& s) {
     for (auto& c : o->components()) {
         s.components.push_back(c.get());
         if (auto* col = dynamic_cast<Collider2D*>(c.get())) s.colliders.push_back(col);
+        if (auto* cam = dynamic_cast<Camera*>(c.get())) s.cameras.push_back(cam);
     }
     for (auto* child : o->children()) walk(child, s);
 }
@@ -22,6 +24,7 @@ void SceneData::rebuild() {
     order.clear();
     components.clear();
     colliders.clear();
+    cameras.clear();
     for (auto* r : roots) walk(r, *this);
     dirty = false;
 }

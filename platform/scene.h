@@ -8,6 +8,7 @@
 
 namespace zorano {
 
+class Camera;
 class Collider2D;
 
 struct SceneData {
@@ -20,6 +21,7 @@ struct SceneData {
     std::vector<GameObject*> order;
     std::vector<Component*> components;
     std::vector<Collider2D*> colliders;
+    std::vector<Camera*> cameras;
     void rebuild();
 };
 
