@@ -92,33 +92,6 @@ TEST_F(TimedStepsTest, StepsDieWithTheirDestroyedObject) {
     EXPECT_THAT(probeLog(), ElementsAre("a:destroy"));
 }
 
-// A step scheduled with no delay while the steps run waits for the next frame.
-class Chain : public Component {
-public:
-    static void describe(Describe<Chain>& d) {
-        d.op("first", &Chain::first);
-        d.op("second", &Chain::second);
-    }
-    void first() {
-        firstFrame = engine().frameCount();
-        invoke("second", 0);
-    }
-    void second() { secondFrame = engine().frameCount(); }
-    std::uint64_t firstFrame = 0, secondFrame = 0;
-};
-
-TEST(TimedStepsChain, AZeroDelayStepScheduledDuringThePassRunsInTheNextFrame) {
-    ComponentRegistry r;
-    registerEngineComponents(r);
-    r.add<Chain>("Chain");
-    Game game({}, r);
-    game.load(R"({"objects": [{"name": "c", "components": [{"type": "Chain"}]}]})");
-    auto& c = game.get<Chain>("c");
-    c.invoke("first", 0.1);
-    game.advance(0.5);
-    EXPECT_EQ(c.secondFrame, c.firstFrame + 1);
-}
-
 // ---- sequences ------------------------------------------------------------------------------
 
 struct Guard {
@@ -204,22 +177,24 @@ TEST_F(TimedStepsTest, AFailingSequenceEndsAloneAndTheGameGoesOn) {
 namespace zorano::testing {
 namespace {
 
-// A component that schedules a 0 s step from whatever phase runs it.
+// A component that schedules a 0 s step when it starts, and another from inside that step
+// (that is, while the steps pass runs).
 class ZeroDelay : public Component {
 public:
-    static void describe(Describe<ZeroDelay>& d) { d.op("later", &ZeroDelay::later); }
-    void start() override { scheduleNow(); }
-    void update() override {
-        if (fromUpdate && !scheduled) scheduleNow();
+    static void describe(Describe<ZeroDelay>& d) {
+        d.op("later", &ZeroDelay::later);
+        d.op("again", &ZeroDelay::again);
     }
-    void scheduleNow() {
-        scheduled = true;
+    void start() override {
         scheduledIn = engine().frameCount();
         invoke("later", 0);
     }
-    void later() { ranIn = engine().frameCount(); }
-    bool fromUpdate = false, scheduled = false;
-    std::uint64_t scheduledIn = 0, ranIn = 0;
+    void later() {
+        ranIn = engine().frameCount();
+        invoke("again", 0);
+    }
+    void again() { againIn = engine().frameCount(); }
+    std::uint64_t scheduledIn = 0, ranIn = 0, againIn = 0;
 };
 
 TEST(TimedStepsZeroDelay, RunInTheNextFrameWhicheverPhaseScheduledThem) {
@@ -236,6 +211,7 @@ TEST(TimedStepsZeroDelay, RunInTheNextFrameWhicheverPhaseScheduledThem) {
     for (const char* path : {"a", "b"}) {
         auto& z = game.get<ZeroDelay>(path);
         EXPECT_EQ(z.ranIn, z.scheduledIn + 1) << path;
+        EXPECT_EQ(z.againIn, z.ranIn + 1) << path;
     }
 }
 
