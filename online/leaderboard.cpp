@@ -109,8 +109,24 @@ void leaderBoardManager::start() {
     openCoinBox();
 }
 
+void leaderBoardProbe::describe(Describe<leaderBoardProbe>& /*d*/) {}
+
+void leaderBoardProbe::begin(Engine& engine) {
+    GameObject& holder = engine.createObject("leaderboard probe");
+    engine.keepAcrossLoads(holder);
+    auto& probe = engine.addComponent<leaderBoardProbe>(holder);
+    probe.startSequence(probe.run());
+}
+
+Task leaderBoardProbe::run() {
+    WebRequest check = startConnectivityProbe(engine());
+    co_await check;
+    if (!probeConnected(check)) engine().system().toast(kOfflineToast);
+    engine().destroy(object());
+}
+
 void leaderBoardManager::OpenLeaderBoard() {
-    startSequence(probe());
+    leaderBoardProbe::begin(engine());
     if (profileComplete(engine().prefs())) {
         engine().loadScene("leader board");
     } else if (auto* box = engine().sharedInstance<UserBoxManager>()) {
@@ -346,12 +362,6 @@ Task leaderBoardManager::ScoreUpdater(unsigned generation) {
         }
         co_await seconds(scoreTimer);
     }
-}
-
-Task leaderBoardManager::probe() {
-    WebRequest check = startConnectivityProbe(engine());
-    co_await check;
-    if (!probeConnected(check)) toast();
 }
 
 Task leaderBoardManager::loadImage(std::string url) {

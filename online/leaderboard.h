@@ -45,6 +45,18 @@ int ownDescriptionFontSize(std::size_t characters);
 // Seconds between two steps of the coin counter for a count.
 double coinCounterStep(int coins);
 
+// The connectivity check of the leaderboard button, on an object of its own that is kept
+// across scene loads: the button loads the board at once, and the offline toast must still
+// come when the probe is answered after the menu is gone. The object removes itself then.
+class leaderBoardProbe : public Component {
+public:
+    static void describe(Describe<leaderBoardProbe>& d);
+    static void begin(Engine& engine);  // makes the object and sends the probe
+
+private:
+    Task run();
+};
+
 class leaderBoardManager : public Component {
 public:
     static void describe(Describe<leaderBoardManager>& d);
@@ -96,7 +108,6 @@ private:
     Task InitUserData();
     Task menuManager();
     Task ScoreUpdater(unsigned generation);
-    Task probe();
     Task loadImage(std::string url);
     void apply(const nlohmann::json& answer);
     RtlText* slot(std::size_t index);

@@ -10,6 +10,7 @@ namespace zorano::online {
 void registerComponents(ComponentRegistry& r) {
     r.add<addResultToServer>("addResultToServer");
     r.add<leaderBoardManager>("leaderBoardManager");
+    r.add<leaderBoardProbe>("leaderBoardProbe");
     r.add<RtlText>("RtlText");
     r.add<UserBoxManager>("UserBoxManager");
 }

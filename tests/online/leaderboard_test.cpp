@@ -405,15 +405,18 @@ TEST_F(LeaderBoard, TheMenuButtonOpensTheBoardOrThePanelAndToastsWhenOffline) {
     const std::vector<Case> cases = {
         {"no profile, online", false, true, "intro2", false},
         {"no profile, offline", false, false, "intro2", true},
-        {"a profile", true, true, "leader board", false},
+        {"a profile, online", true, true, "leader board", false},
+        {"a profile, offline: the toast comes on the board", true, false, "leader board", true},
     };
-    RefusingPort refusing;
+    // Offline: the probe's answer is an error that comes late, after the board has loaded.
+    server.answer("/probe-down",
+                  {.status = 503, .body = "down", .delay = std::chrono::milliseconds(50)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game.prefs().deleteAll();
         if (c.profile) storeProfile("سارا", "5", "تهران");
         serviceSettings().ConnectivityProbeUrl =
-            c.online ? server.httpUrl(kProbePath) : refusing.url(kProbePath);
+            server.httpUrl(c.online ? kProbePath : "/probe-down");
         answer(fullAnswer("7"));
         game.loadScene("intro2");
         settle();
@@ -430,6 +433,8 @@ TEST_F(LeaderBoard, TheMenuButtonOpensTheBoardOrThePanelAndToastsWhenOffline) {
         } else {
             EXPECT_TRUE(game.system().toasts.empty());
         }
+        game.frames(1);
+        EXPECT_EQ(game.engine().find("leaderboard probe"), nullptr) << "the probe's object stays";
     }
 }
 
