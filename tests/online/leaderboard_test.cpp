@@ -7,9 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/run_script.h"
 
 #include "online/solar_hijri.h"
 #include "platform/animator.h"
@@ -448,6 +452,24 @@ TEST_F(LeaderBoard, ScreenWidthPicksTheEntranceAndTheHomeButtonGoesHome) {
     game.click("Canvas/home");
     game.frames(1);
     EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+}
+
+// The scene's run script, offline: the child's row asks for the profile, the board's form
+// stores it, and the home button returns to the menu.
+TEST(LeaderBoardScene, ItsRunScriptFillsTheProfileOfflineAndGoesHome) {
+    Game game;  // no network: every request fails at once
+    game.loadScene("leader board");
+    const auto path = game.scenesDir() / "leader-board.run";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    runScript(game.engine(), parseRunScript(text.str(), path.string()), 20);
+    EXPECT_EQ(game.prefs().getString("city"), "تهران");
+    EXPECT_EQ(game.prefs().getInt("comeFromLeaderBoard"), 1);
+    EXPECT_EQ(game.prefs().getInt("coins"), 0);
+    EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+    EXPECT_TRUE(game.engine().quitRequested());
 }
 
 }  // namespace
