@@ -162,6 +162,14 @@ TEST_F(LeaderBoard, FillsThePlacesAndTheChildsRowInLogicalOrderAndShowsThemShape
     EXPECT_EQ(given(kSlots[7]), std::string("سارا 5") + kYearsOldFrom + "تهران");
     EXPECT_EQ(given(kSlots[8]), "90");
     EXPECT_EQ(given(kSlots[9]), std::string(kDey) + " 1403");
+
+    // A message size of 0 (or none sent) would hide the message: the scene's size stays.
+    json noSize = fullAnswer("7");
+    noSize["interData"][0].erase("messageFont");
+    answer(noSize);
+    openBoard();
+    EXPECT_EQ(given(kSlots[10]), "سلام");
+    EXPECT_EQ(fontSize(kSlots[10]), 24);
 }
 
 // The server's score is the child's coins in both modes; the counter follows it, up or down.
