@@ -106,14 +106,14 @@ void myRate::start() {
         prefs.setInt("rating", rating + 1);
         devlog::info("myRate: rating " + std::to_string(rating + 1));
     }
-    startSequence(probe());
+    startSequence(probe(rating == rateAt));
 }
 
-Task myRate::probe() {
+Task myRate::probe(bool due) {
     WebRequest request = startConnectivityProbe(engine());
     co_await request;
     internet = probeFoundMarker(request);
-    if (internet && engine().prefs().getInt("rating") == rateAt && myObject) {
+    if (internet && due && myObject) {
         myObject->setActive(true);
     }
 }

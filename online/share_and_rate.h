@@ -51,7 +51,7 @@ public:
     bool internet = false;  // internal: the probe found the probe page
 
 private:
-    Task probe();
+    Task probe(bool due);  // due: the count stood at rateAt as this start began
 };
 
 class social : public Component {
