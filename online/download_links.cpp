@@ -130,7 +130,8 @@ Task downVideoLink::fetch(int which, std::string url) {
 }
 
 void downVideoLink::update() {
-    if (!myvideo) return;
+    // A player that was given no address plays nothing, whatever its frame count says.
+    if (!myvideo || textFromWWW.empty()) return;
     const int frame = myvideo->frame();
     const int count = myvideo->frameCount();
     if (frame == 0) return;  // not started

@@ -215,6 +215,19 @@ TEST_F(RewardVideo, WatchingToTheEndPaysTwentyCoinsOncePerVisit) {
     }
 }
 
+// Offline the screen can still be opened and its player started, but with no video address
+// nothing plays and nothing is paid.
+TEST_F(RewardVideo, APlayerWithoutAnAddressPaysNothing) {
+    for (int n = 1; n <= 3; ++n) server.answer("/video/" + std::to_string(n), {.status = 503});
+    game.prefs().setInt("coins", 100);
+    loadVideoScene();
+    game.click("watch");
+    game.advance(3);
+    EXPECT_EQ(game.prefs().getInt("coins"), 100);
+    EXPECT_TRUE(game.shown("watch"));
+    EXPECT_NE(message(), "ﺪﺷ ﻩﺩﻭﺰﻓﺍ ﺎﻤﺷ ﺏﺎﺴﺣ ﻪﺑ ﻪﮑﺳ 20 ﮏﯾﺮﺒﺗ");
+}
+
 // --- Other apps --------------------------------------------------------------------------
 
 constexpr const char* kMenuScene = R"({"objects": [
