@@ -79,6 +79,31 @@ TEST(OnlineScenes, EachPlaysOfflineToItsEnd) {
     }
 }
 
+// The home menu's online buttons open each screen, and the back key brings the menu back.
+TEST(OnlineScenes, TheHomeMenuReachesEachScreenAndBack) {
+    TempFolder data;
+    const std::string scenes = std::string(ZORANO_SOURCE_DIR) + "/scenes";
+    const std::string command = std::string("'") + ZORANO_BINARY + "' --scenes '" + scenes +
+                                "' --first intro2 --script '" + scenes + "/online.run' --data '" +
+                                data.path().string() + "' 2>&1";
+    SceneRun run;
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::array<char, 4096> chunk{};
+    std::size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), out)) > 0)
+        run.trace.append(chunk.data(), n);
+    EXPECT_EQ(pclose(out), 0) << run.trace;
+    std::size_t at = 0;
+    for (const char* scene : {"gifts", "links", "contact", "share"}) {
+        for (const std::string& line :
+             {std::string("loaded - ") + scene, std::string("loaded - intro2")}) {
+            at = run.trace.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << run.trace;
+        }
+    }
+}
+
 // With --service the screens address a local service, the user data over https. (The run's
 // game time goes faster than the sockets, so the trace shows the requests as they start.)
 TEST(OnlineScenes, RequestsGoToTheServiceNamedOnTheCommandLine) {
