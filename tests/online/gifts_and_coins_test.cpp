@@ -291,14 +291,21 @@ TEST_F(UserData, TheAnswersFieldsRestoreTheCountsThenTheReportIsShown) {
 }
 
 TEST_F(UserData, WithoutAnAnswerOrADeviceIdentifierNothingIsStoredAndTheReportStillGoes) {
+    server.answer("/service/getdata.php", {.body = "0912/1/3/40"});
     RefusingPort refusing;
-    for (const bool noDeviceId : {false, true}) {
-        SCOPED_TRACE(noDeviceId ? "no device identifier" : "no service");
-        serviceSettings().LegacyServiceSecureHost = refusing.url("/");
-        if (noDeviceId) {
-            serviceSettings().LegacyServiceSecureHost = server.httpsBase() + "/";
-            game.device().uniqueId = "";
-        }
+    struct Case {
+        const char* what;
+        std::string secureHost, deviceId;
+    };
+    const std::vector<Case> cases = {
+        {"no service", refusing.url("/"), "dev 1"},
+        {"a certificate for another host", server.httpsBase("localhost") + "/", "dev 1"},
+        {"no device identifier", server.httpsBase() + "/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serviceSettings().LegacyServiceSecureHost = c.secureHost;
+        game.device().uniqueId = c.deviceId;
         game.prefs().setInt("coins", 5);
         game.load(kUserDataScene);
         ASSERT_TRUE(settle());
@@ -306,7 +313,7 @@ TEST_F(UserData, WithoutAnAnswerOrADeviceIdentifierNothingIsStoredAndTheReportSt
         EXPECT_FALSE(game.prefs().hasKey("m-phone"));
         EXPECT_TRUE(game.shown("sending"));
     }
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(server.requestCount(), 0u) << "no exchange got as far as a request";
 }
 
 // The legacy service's https side is the http address with its scheme changed, unless a build
