@@ -42,7 +42,7 @@ public:
     GameObject* UserAnswer = nullptr;  // what the user typed
     Text* titr = nullptr;
     Text* userName = nullptr;
-    int id = 3;  // the box kind drawn again after a wrong answer
+    int id = 0;  // the box kind drawn again after a wrong answer
 
     // Internal state.
     int change = 0;  // 1 while the menu is open
