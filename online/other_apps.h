@@ -35,10 +35,4 @@ public:
     std::string mytext;       // the message put into the chat
 };
 
-// The menu component. Its profile panel joins it in the leaderboard's files.
-class UserBoxManager : public OtherAppsButtons {
-public:
-    static void describe(Describe<UserBoxManager>& d) { describeOtherApps(d); }
-};
-
 }  // namespace zorano::online

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "online/download_links.h"
-#include "online/other_apps.h"
+#include "online/user_box_manager.h"
 #include "platform/ui.h"
 #include "tests/online/online_fixture.h"
 
