@@ -62,10 +62,6 @@ void contactUs_Manager::describe(Describe<contactUs_Manager>& d) {
     d.op("booOff", &contactUs_Manager::booOff);
 }
 
-void contactUs_Manager::start() {
-    // The analytics seam collects from the start; there is no collection switch to turn on.
-}
-
 void contactUs_Manager::changeStatus() {
     auto* image = get<Image>();
     auto* animator = get<Animator>();

@@ -4,7 +4,8 @@
 // back, and an account box with the phone number, the client identifier and the version that
 // offers the change-number button after the same check. contactUs_Manager sits on the menu's
 // fold-out button, whose image and animator ("bool1" first opening, "bool3" later ones,
-// "bool2" closing) it drives.
+// "bool2" closing) it drives. The analytics seam collects from the first event on, so there is
+// no collection switch to turn on as the page starts.
 #include <string>
 #include <vector>
 
@@ -22,7 +23,6 @@ public:
     static constexpr std::size_t kCodeSymbols = 20;  // codes are drawn from the first 20
 
     static void describe(Describe<contactUs_Manager>& d);
-    void start() override;
     void changeStatus();  // opens or closes the menu
     void Btns(int id);    // 1 Instagram, 2 Telegram, 3 support box, 4 WhatsApp, 5 account box
     void checkAnswer();
