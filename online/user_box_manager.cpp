@@ -23,6 +23,7 @@ bool profileComplete(Preferences& prefs) {
 }
 
 void UserBoxManager::describe(Describe<UserBoxManager>& d) {
+    describeOtherApps(d);
     d.setting("UserBox", &UserBoxManager::UserBox);
     d.op("userBtn", &UserBoxManager::userBtn);
     d.op("nextBtnLogin", &UserBoxManager::nextBtnLogin);

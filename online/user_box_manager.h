@@ -13,6 +13,7 @@
 //
 // The first UserBoxManager created becomes the shared instance, which the leaderboard button
 // reaches when there is no profile yet; a later one does not replace a live one.
+#include "online/other_apps.h"
 #include "platform/component.h"
 
 namespace zorano {
@@ -23,7 +24,7 @@ namespace zorano::online {
 
 bool profileComplete(Preferences& prefs);  // "city" is not empty
 
-class UserBoxManager : public Component {
+class UserBoxManager : public OtherAppsButtons {
 public:
     static void describe(Describe<UserBoxManager>& d);
 
