@@ -5,8 +5,9 @@
 // once after a lesson was opened from the game), the client identifier on the first run, the
 // build's market under "store" and "M_store", the account-init request, and 5.5 s later the
 // home menu `mainMenuName` - unless the stored update level "forceupdate" is 4, which keeps the
-// app on the first scene with the mandatory-update box. It also shows the gift and video
-// buttons that the server has enabled, and closes the app.
+// app on the first scene with the mandatory-update box. It registers the phone number typed on
+// the slides' keypad, opens this app's market page from the update box, shows the gift and
+// video buttons that the server has enabled, and closes the app.
 #include <string>
 #include <vector>
 
