@@ -121,13 +121,19 @@ Task MainAppController::accountInit(std::string address) {
 }
 
 void MainAppController::OnSendNumberButtonPressed() {
-    if (GameObject* o = engine().find("response"); Text* response = o ? o->get<Text>() : nullptr) {
+    GameObject* o = engine().find("phone number");
+    const Text* phone = o ? o->get<Text>() : nullptr;
+    if (!phone || phone->text().empty()) {
+        // Nothing typed here (the home menu's profile panel has no number field): an empty
+        // number would replace the stored one and be registered as the family's number.
+        devlog::warning("phone registration: no number in \"phone number\", nothing sent");
+        return;
+    }
+    std::string number = phone->text();
+    if (GameObject* r = engine().find("response"); Text* response = r ? r->get<Text>() : nullptr) {
         response->setColor(Color::red());
         response->setText(net::kRegistrationWaitingText);
     }
-    GameObject* o = engine().find("phone number");
-    const Text* phone = o ? o->get<Text>() : nullptr;
-    std::string number = phone ? phone->text() : std::string();
     engine().prefs().setString("phoneNumber", number);
     startSequence(registration(std::move(number)));
 }

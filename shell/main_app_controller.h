@@ -31,7 +31,8 @@ public:
     void SetData();
     // A registration of the number in "phone number": the waiting text, the account init again,
     // 1.5 s later the set-phone request, and 5 s after that the timeout text unless the number
-    // has been registered by then.
+    // has been registered by then. Without a number there (no such text, or nothing typed)
+    // nothing is stored or sent.
     void OnSendNumberButtonPressed();
     // This app's page in the market of this build, from the store links of the SlideManager on
     // this object.

@@ -14,6 +14,7 @@
 #include "net/keypad.h"
 #include "net/service_settings.h"
 #include "platform/ui.h"
+#include "shell/main_app_controller.h"
 #include "tests/net/loopback_game.h"
 
 namespace zorano::testing {
@@ -204,6 +205,35 @@ TEST_F(AccountTest, ALevelOfFourStopsTheNextStartsUntilAnotherLevelArrives) {
     EXPECT_FALSE(game.shown("Canvas/boxUpdate"));
     game.advanceTo(6);
     EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+}
+
+// The home menu's profile panel asks the kept controller to register, but its phone step has no
+// "phone number" text: nothing is typed, so nothing may be stored or sent for it.
+TEST_F(AccountTest, AConfirmWithoutANumberFieldKeepsTheStoredNumberAndSendsNothing) {
+    start();
+    game.advanceTo(5.6);
+    ASSERT_EQ(game.engine().activeSceneName(), "intro2");
+    game.prefs().setString("phoneNumber", "09121234567");
+    game.click("Canvas/profile");
+    ASSERT_TRUE(game.shown("Canvas/profile panel/phone step"));
+    game.click("Canvas/profile panel/phone step/confirm");
+    ASSERT_TRUE(settle(game));
+    game.advance(7);
+    ASSERT_TRUE(settle(game));
+    EXPECT_EQ(game.prefs().getString("phoneNumber"), "09121234567");
+    EXPECT_THAT(requestsTo(kSetPhonePath), IsEmpty());
+    EXPECT_EQ(game.prefs().getInt("init phone"), 0);
+
+    // A number field with nothing typed in it is no number either.
+    game.load(R"({"objects": [{"name": "phone number", "components": [{"type": "Text"}]},
+                              {"name": "response", "components": [{"type": "Text", "text": "-"}]}]})");
+    game.engine().sharedInstance<shell::MainAppController>()->OnSendNumberButtonPressed();
+    ASSERT_TRUE(settle(game));
+    game.advance(7);
+    ASSERT_TRUE(settle(game));
+    EXPECT_EQ(game.prefs().getString("phoneNumber"), "09121234567");
+    EXPECT_THAT(requestsTo(kSetPhonePath), IsEmpty());
+    EXPECT_EQ(game.get<Text>("response").text(), "-") << "no waiting text without a request";
 }
 
 // The phone slide of the real slides, entered during a run: the controller kept from the
