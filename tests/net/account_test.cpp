@@ -309,6 +309,22 @@ TEST_F(RegistrationTest, ARegisteredNumberThanksTheParentAndShowsTheSecondNextBu
     EXPECT_EQ(response(), net::kRegistrationThanksText);
 }
 
+// The keypad closes once the number is complete; the delete button stays, so that a parent who
+// sees a wrong digit can still take it back instead of registering it.
+TEST_F(RegistrationTest, AfterTheKeypadClosesTheDeleteButtonStillTakesBackADigit) {
+    auto& field = game.get<net::type>("Canvas/login 1/typing");
+    for (char digit : std::string("09121234567")) field.alphabetFunction(std::string(1, digit));
+    game.advance(1.05);
+    ASSERT_TRUE(game.shown("Canvas/login 1/sabt shomare"));
+    ASSERT_FALSE(game.shown("Canvas/login 1/my keyboard"));
+    GameObject* del = game.engine().find("delete");
+    ASSERT_NE(del, nullptr);
+    ASSERT_TRUE(del->activeInHierarchy());
+    game.click(del->path());
+    EXPECT_EQ(game.get<Text>("Canvas/login 1/phone number").text(), "0912123456");
+    EXPECT_FALSE(game.shown("Canvas/login 1/sabt shomare"));
+}
+
 TEST_F(RegistrationTest, AnyRecordRegistersButOnlySuccessThanksAndNoRecordTimesOut) {
     RefusingPort refusing;
     const std::string refusingHost = refusing.url("");
