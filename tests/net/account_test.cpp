@@ -309,6 +309,24 @@ TEST_F(RegistrationTest, ARegisteredNumberThanksTheParentAndShowsTheSecondNextBu
     EXPECT_EQ(response(), net::kRegistrationThanksText);
 }
 
+// A registration started without the wait indicator (the button left shown) and a slide whose
+// animation brought its first next button back: the answer itself switches both.
+TEST_F(RegistrationTest, TheAnswerHidesTheSendButtonAndTheFirstNextButtonItself) {
+    auto& field = game.get<net::type>("Canvas/login 1/typing");
+    for (char digit : std::string("09121234567")) field.alphabetFunction(std::string(1, digit));
+    game.advance(1.05);
+    ASSERT_TRUE(game.shown("Canvas/login 1/sabt shomare"));
+    game.object("Canvas/login 1/nextBtn").setActive(true);
+    game.engine().sharedInstance<shell::MainAppController>()->OnSendNumberButtonPressed();
+    ASSERT_TRUE(settle(game));
+    game.advance(1.52);
+    ASSERT_TRUE(settle(game));
+    ASSERT_EQ(game.prefs().getInt("init phone"), 1);
+    EXPECT_FALSE(game.shown("Canvas/login 1/sabt shomare"));
+    EXPECT_FALSE(game.shown("Canvas/login 1/nextBtn"));
+    EXPECT_TRUE(game.shown("Canvas/login 1/nextBtn2"));
+}
+
 // The keypad closes once the number is complete; the delete button stays, so that a parent who
 // sees a wrong digit can still take it back instead of registering it.
 TEST_F(RegistrationTest, AfterTheKeypadClosesTheDeleteButtonStillTakesBackADigit) {
