@@ -175,24 +175,46 @@ TEST_F(StartScreenTest, OnlyOkAroundBlanksSaysTheServiceIsAliveAndTheHomeSceneFo
         EXPECT_THAT(run.traced("load-async"), ElementsAre("4.000 load-async - intro2"));
         run.advance(0.5);
         EXPECT_EQ(run.engine().activeSceneName(), "intro2");
+        // The bar follows the load: rising every frame, full when the load reports 0.9.
+        const std::vector<std::string> bar = run.traced("slider Canvas/loading/bar");
+        ASSERT_THAT(bar, SizeIs(::testing::Gt(2u)));
+        float last = 0;
+        for (const std::string& line : bar) {
+            const float value = std::stof(line.substr(line.rfind(' ') + 1));
+            EXPECT_GT(value, last) << line;
+            last = value;
+        }
+        EXPECT_EQ(last, 1.0f);
     }
 }
 
-// One greeting shows, with the island animation that belongs to it.
+// One greeting shows, with the island animation that belongs to it; the first greeting comes
+// both plain and with the "be your very best" text, which two of the five draws write.
 TEST_F(StartScreenTest, EachGreetingComesWithItsIslandAnimation) {
+    int plainHello = 0, bestHello = 0, back = 0, play = 0;
     for (int run = 0; run < 12; ++run) {
         game.loadScene("welcome");
         const bool hello = game.shown("Canvas/greetings/hello");
-        const bool back = game.shown("Canvas/greetings/welcome back");
-        const bool play = game.shown("Canvas/greetings/lets play");
-        ASSERT_EQ(hello + back + play, 1);
+        const bool backShown = game.shown("Canvas/greetings/welcome back");
+        const bool playShown = game.shown("Canvas/greetings/lets play");
+        ASSERT_EQ(hello + backShown + playShown, 1);
         const Animator& island = game.get<Animator>("island");
         EXPECT_EQ(island.getBool("anim0"), hello);
-        EXPECT_EQ(island.getBool("anim1"), back);
-        EXPECT_EQ(island.getBool("anim2"), play);
+        EXPECT_EQ(island.getBool("anim1"), backShown);
+        EXPECT_EQ(island.getBool("anim2"), playShown);
         const std::string text = game.get<Text>("Canvas/greetings/hello").text();
         EXPECT_TRUE(text.empty() || text == "!! ﺵﺎﺑ ﺕﺩﻮﺧ ﻪﻨﯾﺮﺘﻬﺑ") << text;
+        EXPECT_TRUE(text.empty() || hello) << "the text belongs to the first greeting";
+        plainHello += hello && text.empty();
+        bestHello += hello && !text.empty();
+        back += backShown;
+        play += playShown;
     }
+    // The engine's draws are seeded, so these twelve starts see every outcome.
+    EXPECT_GT(plainHello, 0);
+    EXPECT_GT(bestHello, 0);
+    EXPECT_GT(back, 0);
+    EXPECT_GT(play, 0);
 }
 
 constexpr const char* kUpdatePanel = R"({"objects": [
