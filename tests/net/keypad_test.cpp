@@ -211,6 +211,9 @@ TEST_F(KeypadTest, TheBazaarVariantShowsItsOwnButtonAndKeepsTheKeypad) {
     game.advance(2);
     EXPECT_FALSE(sendShown());
     EXPECT_TRUE(keypadShown());
+
+    field().del();  // a deletion hides the variant's button too
+    EXPECT_FALSE(game.shown("login 1/bazaar button"));
 }
 
 TEST_F(KeypadTest, AKeyTypesItsFirstCharacterRestylesThePhoneTextClicksAndFlashes) {

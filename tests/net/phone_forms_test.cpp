@@ -85,6 +85,13 @@ TEST_F(SecondPhoneFormTest, OfflineTheFormSendsNothingByItself) {
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_FALSE(game.prefs().hasKey("send"));
     EXPECT_FALSE(game.prefs().hasKey("myphone"));
+
+    // Its button still sends; with "send" not 1 the send is not counted under "phoneee".
+    game.get<net::ServerRequestsHelper>("form").OnSendNumberButtonPressed();
+    ASSERT_TRUE(settle(game));
+    EXPECT_THAT(mobilesSent(), ElementsAre("0912 345=6"));
+    EXPECT_EQ(game.prefs().getString("myphone"), "0912 345=6");
+    EXPECT_FALSE(game.prefs().hasKey("phoneee"));
 }
 
 TEST_F(SecondPhoneFormTest, TheButtonSendsTheTypedNumberAndFailuresAreOnlyLogged) {
