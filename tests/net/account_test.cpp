@@ -282,6 +282,9 @@ TEST_F(RegistrationTest, ARegisteredNumberThanksTheParentAndShowsTheSecondNextBu
     ASSERT_TRUE(settle(game));
     EXPECT_THAT(requestsTo(kInitPath), SizeIs(2)) << "the init runs again with every registration";
     EXPECT_THAT(requestsTo(kSetPhonePath), IsEmpty());
+    game.advanceTo(pressed + 1.48);
+    ASSERT_TRUE(settle(game));
+    EXPECT_THAT(requestsTo(kSetPhonePath), IsEmpty()) << "the set-phone request waits 1.5 s";
 
     game.advanceTo(pressed + 1.52);
     ASSERT_TRUE(settle(game));
