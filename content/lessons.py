@@ -322,29 +322,61 @@ def dumps(value, indent=0, width=100):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
-def write(path, text):
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            old = f.read()
-    if old != text:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
+def generated_files():
+    """{file name: text} of every scene and run script the table makes."""
+    files = {}
+    for word, index, count, scene, nxt in scene_plan():
+        if word.component not in PLACEMENT_TABLES:
+            sys.exit(f"lessons.py: {word.component} has no placement table in games/")
+        files[scene + ".json"] = dumps(word_scene(word, index, count, scene, nxt)) + "\n"
+        files[scene + ".solve.run"] = solve_script(word, scene, nxt)
+    return files
+
+
+def stale_files(folder, files):
+    """Files an earlier table made that this one does not: generated, and no longer planned."""
+    stale = []
+    for name in sorted(os.listdir(folder)):
+        if name in files or not (name.endswith(".json") or name.endswith(".solve.run")):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            if "content/lessons.py" in f.read(400):
+                stale.append(name)
+    return stale
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(root, "scenes"))
+    ap.add_argument("--check", action="store_true",
+                    help="write nothing; fail when the folder's scenes differ from the table's")
+    ap.add_argument("--stamp", help="touch this file when done (for the build)")
     args = ap.parse_args()
+    files = generated_files()
+    if args.check:
+        differ = []
+        for name, text in files.items():
+            path = os.path.join(args.out, name)
+            if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
+                differ.append(name)
+        differ += stale_files(args.out, files)
+        if differ:
+            sys.exit("lessons.py: these scenes differ from content/words.tsv (run make "
+                     "content and commit them):\n  " + "\n  ".join(differ))
+        return
     os.makedirs(args.out, exist_ok=True)
-    for word, index, count, scene, nxt in scene_plan():
-        if word.component not in PLACEMENT_TABLES:
-            sys.exit(f"lessons.py: {word.component} has no placement table in games/")
-        data = word_scene(word, index, count, scene, nxt)
-        write(os.path.join(args.out, scene + ".json"),
-              dumps(data) + "\n")
-        write(os.path.join(args.out, scene + ".solve.run"), solve_script(word, scene, nxt))
+    for name, text in files.items():
+        path = os.path.join(args.out, name)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old != text:  # unchanged scenes keep their time stamps
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    for name in stale_files(args.out, files):
+        os.remove(os.path.join(args.out, name))
+    if args.stamp:
+        with open(args.stamp, "w") as f:
+            f.write("")
 
 
 if __name__ == "__main__":
