@@ -180,11 +180,14 @@ def draw_background(w, h, rgb, label):
         t = i / max(1, h - 1)
         d.line([(0, i), (w, i)], fill=tuple(int(a + (b - a) * t) for a, b in
                                              zip(lighter(rgb, 0.7), lighter(rgb, 0.35))) + (255,))
+    # Soft light bubbles, blended over the gradient.
+    bubbles = canvas(w, h)
+    b = ImageDraw.Draw(bubbles)
     r = h // 6
     for cx, cy, k in ((w * 0.12, h * 0.2, 1.0), (w * 0.85, h * 0.15, 0.7),
                       (w * 0.7, h * 0.85, 1.3), (w * 0.2, h * 0.8, 0.8)):
-        d.ellipse((cx - r * k, cy - r * k, cx + r * k, cy + r * k),
-                  fill=lighter(rgb, 0.8) + (120,))
+        b.ellipse((cx - r * k, cy - r * k, cx + r * k, cy + r * k), fill=WHITE + (70,))
+    img.alpha_composite(bubbles)
     d.rectangle((0, int(h * 0.9), w, h), fill=lighter(rgb, 0.1) + (255,))
     if label != "-":
         codes = emojis_in(label)

@@ -53,3 +53,5 @@ install(FILES ${CMAKE_SOURCE_DIR}/content/zorano.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CONTENT_DIR}/sprites/zorano-icon.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME zorano.png)
+add_test(NAME content.InstalledCopyStartsFromItsMenuEntry
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/content/installed_copy_test.sh ${CMAKE_BINARY_DIR})
