@@ -56,13 +56,16 @@ class Camera;
 class Collider2D;
 class SceneLoader;
 
-// A scene load in the background. Progress stops at 0.9 until the scene is activated.
+// A scene load in the background. Progress stops at 0.9 until the scene is activated: a load
+// that has finished reports 0.9 for one frame, so whoever shows the progress sees it, and the
+// scene is activated in the frame after.
 struct LoadOperation {
     std::string scene;
     float progress = 0;
     bool done = false;
     bool failed = false;
     double elapsed = 0;
+    bool ready = false;  // loaded and reported at 0.9: activated at the next poll
 };
 
 // Everything the engine reaches outside itself. Missing seams get a recording stand-in.

@@ -121,7 +121,8 @@ TEST(SceneLoadersTest, TheLevelLoaderShowsItsScreenAndFollowsTheLoadOnTheBar) {
     EXPECT_EQ(game.engine().activeSceneName(), "L1");
     ASSERT_THAT(bar, SizeIs(::testing::Gt(5u)));
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
-    EXPECT_GT(bar.back(), 0.9f);  // the platform's 0.85 already fills most of it
+    // The load reports 0.9 for a frame before the scene takes over: the child sees a full bar.
+    EXPECT_FLOAT_EQ(bar.back(), 1.0f);
 }
 
 TEST(SceneLoadersTest, ALevelThatCannotBeLoadedTakesTheLoadingScreenAway) {
