@@ -476,7 +476,8 @@ def plan():
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True)
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 2),
+                    help="pictures drawn and sounds made at once (default: up to 6)")
     args = ap.parse_args()
     started = time.monotonic()
     out = os.path.abspath(args.out)

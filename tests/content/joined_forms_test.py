@@ -55,5 +55,20 @@ class JoinedForms(unittest.TestCase):
                 self.assertEqual([c for c, _ in persian.joined_forms(w.word)], w.letters)
 
 
+class DrawnPieces(unittest.TestCase):
+    """The pictures of the pieces show the forms: a joining letter looks different in each of
+    its four forms, a letter that never joins forward only in two."""
+
+    def forms_drawn(self, letter, forms):
+        import build  # the picture library is needed here only
+        return {build.draw_piece(letter, form, build.PALETTE["sky"]).tobytes() for form in forms}
+
+    def test_a_joining_letter_has_four_pictures(self):
+        self.assertEqual(len(self.forms_drawn("ب", [I, B, M, E])), 4)  # beh
+
+    def test_a_letter_joined_only_from_before_has_two(self):
+        self.assertEqual(len(self.forms_drawn("ر", [I, E])), 2)  # reh
+
+
 if __name__ == "__main__":
     unittest.main()
