@@ -163,9 +163,11 @@ def word_scene(word, index, count, scene, next_scene):
         {"name": "word", "position": [0, WORD_Y],
          "components": [{"type": "Animator", "state": "kalame", "lengths": {"kalame": 2}}],
          "children": [
-             {"name": "rig",
+             {"name": "rig", "comment": "The word's rig; its pictures are the word's "
+                                          "other parts, so its renderer draws none.",
               "components": [{"type": "Rig", "animation": "idle", "loop": True,
-                              "sortingOrder": 0, "animations": {"idle": 2, "play": 1.2}}]},
+                              "sortingOrder": 0, "animations": {"idle": 2, "play": 1.2}},
+                             {"type": "SpriteRenderer", "sprite": ""}]},
              {"name": "win",
               "components": [{"type": "Animator", "state": "still", "lengths": {"Win": 2.5}}]},
              {"name": "outline", "components": [sprite(f"{key}-outline", -3)]},

@@ -196,7 +196,8 @@ std::set<std::pair<std::string, std::string>> namedIn(const nlohmann::json& scen
     std::set<std::pair<std::string, std::string>> names;
     eachComponent(scene["objects"], [&](const nlohmann::json& c) {
         const std::string type = c.value("type", "");
-        if (c.contains("sprite"))
+        // An empty sprite name draws nothing (a renderer that only keeps a rig from drawing).
+        if (c.contains("sprite") && !c["sprite"].get<std::string>().empty())
             names.insert({"sprites", c["sprite"].get<std::string>() + ".png"});
         if (c.contains("clip")) names.insert({"sounds", c["clip"].get<std::string>() + ".ogg"});
         if (type == "Text")
