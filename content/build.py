@@ -144,7 +144,9 @@ def emoji_image(code_points, target):
                              embedded_color=True)
     box = img.getbbox()
     if not box:
-        raise ValueError(f"the emoji font draws nothing for {code_points}")
+        # The font draws nothing at all for a code point it has no picture for.
+        raise ValueError(f"the emoji font has no picture for {'+'.join(code_points)} "
+                         "(choose another, or \"card\")")
     img = img.crop(box)
     scale = target / max(img.size)
     return img.resize((max(1, int(img.width * scale)), max(1, int(img.height * scale))),
