@@ -229,6 +229,39 @@ TEST(Content, TheFontAndTheIconAreThere) {
     EXPECT_TRUE(fs::is_regular_file(kContent / "sprites" / "zorano-icon.png"));
 }
 
+// The first bytes of a file.
+std::string head(const fs::path& path, size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+TEST(Content, PicturesArePngAndSoundsAreOggVorbis) {
+    struct Folder {
+        const char* name;
+        const char* extension;
+        std::string signature;  // at the start of every file
+        std::string within;     // in the first page of every file
+    };
+    const Folder folders[] = {{"sprites", ".png", "\x89PNG\r\n\x1a\n", "IHDR"},
+                              {"video", ".png", "\x89PNG\r\n\x1a\n", "IHDR"},
+                              {"sounds", ".ogg", "OggS", "\x01vorbis"}};
+    for (const Folder& f : folders) {
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(kContent / f.name)) {
+            SCOPED_TRACE(e.path().string());
+            ++files;
+            EXPECT_EQ(e.path().extension(), f.extension);
+            const std::string bytes = head(e.path(), 64);
+            EXPECT_EQ(bytes.substr(0, f.signature.size()), f.signature);
+            EXPECT_NE(bytes.find(f.within), std::string::npos);
+        }
+        EXPECT_GT(files, 0u) << f.name;
+    }
+}
+
 // ---- every lesson scene, solved -------------------------------------------------------------
 
 std::vector<std::string> solvedScenes() {
