@@ -54,12 +54,12 @@ def find_font(name):
     raise SystemExit(f"build.py: the font {name} is missing (scripts/setup.sh installs it)")
 
 
-def colour(spec):
-    if spec.startswith("#") and len(spec) == 7:
-        return tuple(int(spec[i:i + 2], 16) for i in (1, 3, 5))
-    if spec in PALETTE:
-        return PALETTE[spec]
-    raise ValueError(f"unknown colour {spec!r}")
+def colour(name):
+    if name.startswith("#") and len(name) == 7:
+        return tuple(int(name[i:i + 2], 16) for i in (1, 3, 5))
+    if name in PALETTE:
+        return PALETTE[name]
+    raise ValueError(f"unknown colour {name!r}")
 
 
 def lighter(rgb, amount):
