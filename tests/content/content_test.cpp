@@ -178,7 +178,7 @@ TEST(LessonScenes, PlayEachWordPieceInExactlyTheLessonOfTheTable) {
     }
 }
 
-TEST(LessonScenes, TheLetterMenuOpensEveryLesson) {
+TEST(LessonScenes, TheLetterMenuOpensEveryLessonAndTheBackKeyReturnsToIt) {
     for (int lesson = 1; lesson <= 9; ++lesson) {
         const std::string name = "L" + std::to_string(lesson);
         SCOPED_TRACE(name);
@@ -188,6 +188,9 @@ TEST(LessonScenes, TheLetterMenuOpensEveryLesson) {
         game.tap({tile.x, tile.y});
         game.advance(0.5);
         EXPECT_EQ(game.engine().activeSceneName(), name) << game.traceText();
+        game.back();
+        game.advance(0.5);
+        EXPECT_EQ(game.engine().activeSceneName(), "main") << "the back key leads back";
     }
 }
 
