@@ -123,8 +123,9 @@ TEST_F(ProfilePanel, TheButtonsMoveOnAndTheFormIsStored) {
     EXPECT_EQ(server.requests().back().param("city"), "تهران");
 }
 
-// The confirm button asks the object named "manager" to register the number; the first panel
-// manager is the one the leaderboard button reaches.
+// The confirm button asks the first scene's controller on "manager" to register the number: a
+// result reporter that happens to sit there is not asked (its operation of the same name would
+// send a result report). The first panel manager is the one the leaderboard button reaches.
 constexpr const char* kTwoPanels = R"({"objects": [
   {"name": "manager", "components": [{"type": "addResultToServer"}]},
   {"name": "panel", "active": false, "children": [{"name": "0"}, {"name": "1"}, {"name": "2"}]},
@@ -142,8 +143,8 @@ TEST_F(ProfilePanel, ConfirmAsksTheManagerAndTheFirstPanelIsShared) {
     const std::size_t atStart = server.requestCount();  // the reporter's own report
     game.get<UserBoxManager>("second").confirmPhoneNumber();
     settle();
-    EXPECT_EQ(server.requestCount(), atStart + 1);
-    EXPECT_EQ(server.requests().back().path, "/service/addresult.php");
+    EXPECT_EQ(server.requestCount(), atStart) << "no second result report";
+    EXPECT_FALSE(game.traced("register the phone number").empty());
 
     game.get<online::leaderBoardManager>("sync").OpenLeaderBoard();
     EXPECT_TRUE(game.shown("panel"));
