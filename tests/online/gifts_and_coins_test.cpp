@@ -326,6 +326,30 @@ TEST(LegacySecureHost, FollowsTheLegacyHostUnlessSet) {
     EXPECT_EQ(legacySecureHost(s), "https://secure.example:8443/");
 }
 
+// --- The shipped gifts screen -------------------------------------------------------------
+
+// The coin counter and the restore both lead to the screen's one result reporter: a visit
+// reports the child's result once, online or off.
+TEST_F(UserData, TheGiftsScreenReportsTheResultOncePerVisit) {
+    server.answer("/service/getdata.php", {.body = "0912/1/3/40"});
+    server.answer("/service/checkCoin.php", {.body = "40"});
+    server.answer("/service/addresult.php", {.body = "ok"});
+    for (const Reachability reach : {Reachability::wifi, Reachability::none}) {
+        SCOPED_TRACE(reachabilityName(reach));
+        game.device().reachability = reach;
+        const std::size_t before = server.requestCount();
+        game.loadScene("gifts");
+        ASSERT_TRUE(settle());
+        game.advance(2.5);
+        ASSERT_TRUE(settle());
+        std::size_t reports = 0;
+        const std::vector<ReceivedRequest> sent = server.requests();
+        for (std::size_t i = before; i < sent.size(); ++i)
+            reports += sent[i].path == "/service/addresult.php" ? 1 : 0;
+        EXPECT_EQ(reports, 1u);
+    }
+}
+
 // --- Remote settings record --------------------------------------------------------------
 
 constexpr const char* kSettingsScene = R"({"objects": [
