@@ -190,6 +190,15 @@ TEST_F(ContactPage, TheAccountBoxChecksTheCodeDrawnLast) {
     EXPECT_EQ(text("box/title"), kAccountChecked);
     EXPECT_TRUE(game.shown("box/user"));
     EXPECT_FALSE(game.shown("box/whats"));
+
+    // The support box opened afterwards is the support box again: its answer offers the chat.
+    page().Btns(3);
+    EXPECT_EQ(page().usedID, 0);
+    EXPECT_FALSE(game.shown("box/user"));
+    answer(shownCode());
+    EXPECT_EQ(text("box/title"), kSupportChecked);
+    EXPECT_TRUE(game.shown("box/whats"));
+    EXPECT_FALSE(game.shown("box/user"));
 }
 
 TEST_F(ContactPage, TheCodeIsDrawnEvenlyFromTheFirstTwentySymbols) {
