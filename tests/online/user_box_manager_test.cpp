@@ -116,8 +116,10 @@ TEST_F(ProfilePanel, TheButtonsMoveOnAndTheFormIsStored) {
     game.click(kCard + "close");
     game.click("Canvas/profile");  // "init phone" is still 0: the phone step again
     EXPECT_EQ(pagesShown(), (std::vector<bool>{true, false, false}));
+    game.get<online::RtlText>(kCard + "city").setText("");
     game.click("Canvas/profile panel/phone step/next");
     EXPECT_EQ(pagesShown(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(given(kCard + "city"), "تهران") << "the card is filled again";
 
     // The next leaderboard that starts sends it.
     openMenu();
