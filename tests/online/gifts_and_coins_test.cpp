@@ -348,8 +348,8 @@ TEST(LegacySecureHost, FollowsTheLegacyHostUnlessSet) {
 
 // --- The shipped gifts screen -------------------------------------------------------------
 
-// The coin counter and the restore both lead to the screen's one result reporter: a visit
-// reports the child's result once, online or off.
+// The screen has one result reporter, shown by the restore: a visit reports the child's result
+// once, online or off, and online with the count the restore brought back.
 TEST_F(UserData, TheGiftsScreenReportsTheResultOncePerVisit) {
     server.answer("/service/getdata.php", {.body = "0912/1/3/40"});
     server.answer("/service/checkCoin.php", {.body = "40"});
@@ -357,16 +357,18 @@ TEST_F(UserData, TheGiftsScreenReportsTheResultOncePerVisit) {
     for (const Reachability reach : {Reachability::wifi, Reachability::none}) {
         SCOPED_TRACE(reachabilityName(reach));
         game.device().reachability = reach;
+        game.prefs().setInt("coins", 5);
         const std::size_t before = server.requestCount();
         game.loadScene("gifts");
         ASSERT_TRUE(settle());
         game.advance(2.5);
         ASSERT_TRUE(settle());
-        std::size_t reports = 0;
+        std::vector<ReceivedRequest> reports;
         const std::vector<ReceivedRequest> sent = server.requests();
         for (std::size_t i = before; i < sent.size(); ++i)
-            reports += sent[i].path == "/service/addresult.php" ? 1 : 0;
-        EXPECT_EQ(reports, 1u);
+            if (sent[i].path == "/service/addresult.php") reports.push_back(sent[i]);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].param("result"), "40");
     }
 }
 
