@@ -1,12 +1,15 @@
 # The two commands of the README:
 #   make play  - set up, build and run the game headless on scenes/ with its run script
 #   make test  - set up, build and run the whole suite, plain and under ASan+UBSan
+# Beside them: make content (the lesson scenes and the pictures and sounds, again) and
+# make install (the game under PREFIX, /usr/local unless given).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
+PREFIX ?= /usr/local
 PLAY_ARGS ?= --scenes scenes --first start --script scenes/play.run --time-limit 75
 
-.PHONY: setup build play test test-plain test-san bench format
+.PHONY: setup build play test test-plain test-san bench format content install
 
 setup:
 	@bash scripts/setup.sh
@@ -35,3 +38,11 @@ bench: build
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+content: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@rm -f $(BUILD)/content/manifest.tsv $(BUILD)/lesson-scenes.stamp
+	@cmake --build $(BUILD) --target content -j$(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/asset_paths.h"
 #include "app/components.h"
 #include "app/headless.h"
 #include "app/run_script.h"
@@ -23,7 +24,8 @@ const char* kHelp = R"(usage: zorano [options]
 Runs Zorano headless: loads the first scene, applies the run script on a virtual clock and
 prints the run trace (one line per observable effect) on standard output.
 
-  --scenes DIR           folder of scene files (default: scenes)
+  --scenes DIR           folder of scene files (default: the program's own, found
+                         beside it: the build folder's source tree or the install)
   --first NAME           the scene to load first (default: start)
   --data DIR             folder for the saved state (default: ~/.local/share/zorano)
   --script FILE          run script of timed actions (see docs/run-script.md)
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
     headless.dataDir = defaultDataFolder();
     std::string first = "start", scriptFile;
     double limit = 30, fps = 60;
-    bool quiet = false;
+    bool quiet = false, scenesGiven = false;
     std::vector<std::string> adsLoaded;
 
     for (int i = 1; i < argc; ++i) {
@@ -102,9 +104,10 @@ int main(int argc, char** argv) {
             if (a == "--help" || a == "-h") {
                 std::fputs(kHelp, stdout);
                 return 0;
-            } else if (a == "--scenes")
+            } else if (a == "--scenes") {
                 engine.scenesDir = value();
-            else if (a == "--first")
+                scenesGiven = true;
+            } else if (a == "--first")
                 first = value();
             else if (a == "--data")
                 headless.dataDir = value();
@@ -155,6 +158,10 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             return fail(a + ": " + e.what());
         }
+    }
+    if (!scenesGiven) {
+        auto found = findAssetFolders(argv[0]).scenes;
+        if (!found.empty()) engine.scenesDir = found;
     }
     if (fps <= 0 || fps > 1000) return fail("--fps takes a number from 1 to 1000");
     if (limit < 0) return fail("--time-limit takes seconds, 0 or more");
