@@ -465,6 +465,13 @@ TEST_F(LeaderBoard, ScreenWidthPicksTheEntranceAndTheHomeButtonGoesHome) {
     EXPECT_EQ(game.engine().activeSceneName(), "intro2");
 }
 
+TEST_F(LeaderBoard, TheBackKeyGoesHome) {
+    game.loadScene("leader board");
+    game.back();
+    game.frames(2);
+    EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+}
+
 // The scene's run script, offline: the child's row asks for the profile, the board's form
 // stores it, and the home button returns to the menu.
 TEST(LeaderBoardScene, ItsRunScriptFillsTheProfileOfflineAndGoesHome) {
