@@ -1,5 +1,7 @@
 #include "online/download_links.h"
 
+#include <limits>
+
 #include "net/requests.h"
 #include "net/service_settings.h"
 #include "net/web_request.h"
@@ -148,7 +150,11 @@ void downVideoLink::update() {
     if (myBut) myBut->setActive(false);
     if (getcoin == 0) {
         Preferences& prefs = engine().prefs();
-        prefs.setInt("coins", prefs.getInt("coins") + kReward);
+        // A count near the largest the store holds stops there rather than turning negative.
+        const int coins = prefs.getInt("coins");
+        prefs.setInt("coins", coins > std::numeric_limits<int>::max() - kReward
+                                  ? std::numeric_limits<int>::max()
+                                  : coins + kReward);
         getcoin = 1;
     }
 }

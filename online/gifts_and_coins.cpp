@@ -4,6 +4,7 @@
 #include "net/service_settings.h"
 #include "net/web_request.h"
 #include "online/links_and_texts.h"
+#include "online/rtl_label.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -60,13 +61,19 @@ Task GiftController::fetchLink(std::string url) {
 }
 
 // Whatever the service answered goes on the box, an error page's text included; when no
-// answer came at all the scene's text stays.
+// answer came at all the scene's text stays. The service's texts are logical-order Persian:
+// a text that carries a right-to-left text is shaped through it.
 Task GiftController::fetchText(std::string url, bool buttonCaption) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
     if (request.exchange().networkError) co_return;
     Text* target = buttonCaption ? giftBtnText : GiftText;
-    if (target) target->setText(request.text());
+    if (!target) co_return;
+    if (auto* shaped = target->object().get<RtlText>()) {
+        shaped->setText(request.text());
+    } else {
+        target->setText(request.text());
+    }
 }
 
 // --- Coin counter ------------------------------------------------------------------------

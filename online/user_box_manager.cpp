@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "shell/main_app_controller.h"
 
 namespace zorano::online {
 
@@ -96,15 +97,12 @@ void UserBoxManager::nextBtnLogin(int step) {
 }
 
 void UserBoxManager::confirmPhoneNumber() {
+    // The registration belongs to the first scene's controller; another component on
+    // "manager" with an operation of the same name (the result reporter's) is not it.
     GameObject* manager = engine().find("manager");
-    if (manager) {
-        for (const auto& c : manager->components()) {
-            if (const OpInfo* op = c->type().findOp("OnSendNumberButtonPressed");
-                op && op->arg == ArgKind::none) {
-                op->call(*c, Arg{});
-                return;
-            }
-        }
+    if (auto* controller = manager ? manager->get<shell::MainAppController>() : nullptr) {
+        controller->OnSendNumberButtonPressed();
+        return;
     }
     devlog::error("UserBoxManager: no \"manager\" in the scene can register the phone number");
 }

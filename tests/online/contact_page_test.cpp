@@ -190,6 +190,40 @@ TEST_F(ContactPage, TheAccountBoxChecksTheCodeDrawnLast) {
     EXPECT_EQ(text("box/title"), kAccountChecked);
     EXPECT_TRUE(game.shown("box/user"));
     EXPECT_FALSE(game.shown("box/whats"));
+
+    // The support box opened afterwards is the support box again: its answer offers the chat.
+    page().Btns(3);
+    EXPECT_EQ(page().usedID, 0);
+    EXPECT_FALSE(game.shown("box/user"));
+    answer(shownCode());
+    EXPECT_EQ(text("box/title"), kSupportChecked);
+    EXPECT_TRUE(game.shown("box/whats"));
+    EXPECT_FALSE(game.shown("box/user"));
+}
+
+// On the shipped page the account box alone (no support box opened before) shows its phone
+// line, takes the check code, and its change-number button leads to the slides' phone step.
+TEST(ContactScene, TheAccountBoxWorksOnItsOwnAndLeadsToThePhoneSlide) {
+    Game game;
+    game.prefs().setString("phoneNumber", "09121234567");
+    game.loadScene("contact");
+    game.frames(1);
+    game.click("Canvas/accountButton");
+    EXPECT_TRUE(game.shown("Canvas/account/client_id"));
+    EXPECT_EQ(game.get<Text>("Canvas/boxes/userName").text(), "09121234567" + kUserName);
+    ASSERT_TRUE(game.shown("Canvas/boxes/userName")) << "the phone line shows with the account";
+    ASSERT_TRUE(game.shown("Canvas/boxes/check"));
+    game.click("Canvas/boxes/check");  // no code drawn yet: a new one is
+    ASSERT_TRUE(game.shown("Canvas/boxes/code/answer"));
+    std::string code;
+    for (const char* symbol : {"s1", "s2", "s3", "s4"})
+        code += game.get<Text>(std::string("Canvas/boxes/code/") + symbol).text();
+    game.type("Canvas/boxes/code/answer", code);
+    game.click("Canvas/boxes/check");
+    ASSERT_TRUE(game.shown("Canvas/boxes/changeNumber"));
+    game.click("Canvas/boxes/changeNumber");
+    game.frames(2);
+    EXPECT_EQ(game.engine().activeSceneName(), "slider");
 }
 
 TEST_F(ContactPage, TheCodeIsDrawnEvenlyFromTheFirstTwentySymbols) {

@@ -11,6 +11,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "tests/online/online_fixture.h"
 #include "tests/support/log_capture.h"
@@ -92,6 +93,25 @@ TEST_F(GiftBox, TextsCaptionAndLinkComeFromTheService) {
     EXPECT_EQ(game.get<GiftController>("gifts").LinkFromWWW, "https://gift.example/book");
     game.click("Canvas/gift/button");
     EXPECT_THAT(game.system().opened, ::testing::ElementsAre("https://gift.example/book"));
+}
+
+// The service sends its texts as Persian is typed (logical order); the shipped screen shapes
+// them for drawing, as every text from the server is.
+TEST_F(GiftBox, TheShippedScreenShapesTheServicesPersianTexts) {
+    const std::string offer = "یک کتاب برای تو";  // a book for you
+    const std::string caption = "بگیر";           // take it
+    server.answer("/service/Gift.php", {.body = "1"});
+    server.answer("/service/GiftText.php", {.body = offer});
+    server.answer("/service/GiftBtnText.php", {.body = caption});
+    server.answer("/service/GiftLink.php", {.body = "https://gift.example/book"});
+    game.loadScene("gifts");
+    ASSERT_TRUE(settle());
+    for (const auto& [path, text] :
+         {std::pair{"Canvas/gift/offer", offer}, std::pair{"Canvas/gift/button", caption}}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(game.get<Text>(path).text(), displayOrder(text));
+        EXPECT_NE(game.get<Text>(path).text(), text);
+    }
 }
 
 // The texts show whatever answer came, an error page's included; without an answer the scene's
@@ -324,6 +344,32 @@ TEST(LegacySecureHost, FollowsTheLegacyHostUnlessSet) {
     EXPECT_EQ(legacySecureHost(s), "https://legacy.example/");
     s.LegacyServiceSecureHost = "https://secure.example:8443/";
     EXPECT_EQ(legacySecureHost(s), "https://secure.example:8443/");
+}
+
+// --- The shipped gifts screen -------------------------------------------------------------
+
+// The screen has one result reporter, shown by the restore: a visit reports the child's result
+// once, online or off, and online with the count the restore brought back.
+TEST_F(UserData, TheGiftsScreenReportsTheResultOncePerVisit) {
+    server.answer("/service/getdata.php", {.body = "0912/1/3/40"});
+    server.answer("/service/checkCoin.php", {.body = "40"});
+    server.answer("/service/addresult.php", {.body = "ok"});
+    for (const Reachability reach : {Reachability::wifi, Reachability::none}) {
+        SCOPED_TRACE(reachabilityName(reach));
+        game.device().reachability = reach;
+        game.prefs().setInt("coins", 5);
+        const std::size_t before = server.requestCount();
+        game.loadScene("gifts");
+        ASSERT_TRUE(settle());
+        game.advance(2.5);
+        ASSERT_TRUE(settle());
+        std::vector<ReceivedRequest> reports;
+        const std::vector<ReceivedRequest> sent = server.requests();
+        for (std::size_t i = before; i < sent.size(); ++i)
+            if (sent[i].path == "/service/addresult.php") reports.push_back(sent[i]);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].param("result"), "40");
+    }
 }
 
 // --- Remote settings record --------------------------------------------------------------

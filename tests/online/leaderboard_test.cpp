@@ -141,6 +141,7 @@ TEST_F(LeaderBoard, TheChildsPlaceLightsItsRow) {
         game.advanceTo(opened + 2.75);
         EXPECT_EQ(game.shown("Canvas/thisUser"), c.ownRowShown);
         EXPECT_FALSE(game.shown("Canvas/littleBox"));
+        for (const char* row : kRows) EXPECT_EQ(state(row), "idle") << row << " lit too early";
         game.advanceTo(opened + 4.25);
         for (int row = 0; row < 4; ++row) EXPECT_EQ(state(kRows[row]), c.states[row]) << row;
         EXPECT_TRUE(game.shown("Canvas/littleBox"));  // the answer asked for the message box
@@ -204,6 +205,8 @@ TEST_F(LeaderBoard, TheServersScoreReplacesTheCoinsInBothModes) {
         EXPECT_EQ(game.get<Text>(counter).text(), c.server);
         if (c.sync) {
             EXPECT_FALSE(game.shown("hint"));  // a profile is stored
+            // The menu's counter reads only the child's score: nothing of the board is applied.
+            EXPECT_THAT(game.traced("no text slot"), ::testing::IsEmpty());
         }
     }
 }
@@ -459,6 +462,13 @@ TEST_F(LeaderBoard, ScreenWidthPicksTheEntranceAndTheHomeButtonGoesHome) {
     }
     game.click("Canvas/home");
     game.frames(1);
+    EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+}
+
+TEST_F(LeaderBoard, TheBackKeyGoesHome) {
+    game.loadScene("leader board");
+    game.back();
+    game.frames(2);
     EXPECT_EQ(game.engine().activeSceneName(), "intro2");
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -212,6 +213,24 @@ TEST_F(RewardVideo, WatchingToTheEndPaysTwentyCoinsOncePerVisit) {
         game.advance(2.5);
         EXPECT_EQ(game.prefs().getInt("coins"), 100 + 20 * visit);
         EXPECT_EQ(game.get<downVideoLink>("reward").getcoin, 1);
+    }
+}
+
+// The server can set any 32-bit count: a reward on top of the largest ones stops at the
+// largest count instead of wrapping round to a negative one.
+TEST_F(RewardVideo, TheRewardStopsAtTheLargestCount) {
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    for (int n = 1; n <= 3; ++n) {
+        server.answer("/video/" + std::to_string(n), {.body = "https://cdn.example/v"});
+    }
+    for (const int before : {kLargest - 5, kLargest}) {
+        SCOPED_TRACE(before);
+        game.prefs().setInt("coins", before);
+        loadVideoScene();
+        game.click("watch");
+        game.advance(2.2);
+        EXPECT_EQ(game.get<downVideoLink>("reward").getcoin, 1);
+        EXPECT_EQ(game.prefs().getInt("coins"), kLargest);
     }
 }
 

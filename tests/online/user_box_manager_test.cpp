@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "net/account.h"
+#include "net/keypad.h"
 #include "online/leaderboard.h"
 #include "platform/audio.h"
 #include "tests/online/board_fixture.h"
@@ -114,8 +116,10 @@ TEST_F(ProfilePanel, TheButtonsMoveOnAndTheFormIsStored) {
     game.click(kCard + "close");
     game.click("Canvas/profile");  // "init phone" is still 0: the phone step again
     EXPECT_EQ(pagesShown(), (std::vector<bool>{true, false, false}));
+    game.get<online::RtlText>(kCard + "city").setText("");
     game.click("Canvas/profile panel/phone step/next");
     EXPECT_EQ(pagesShown(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(given(kCard + "city"), "تهران") << "the card is filled again";
 
     // The next leaderboard that starts sends it.
     openMenu();
@@ -123,8 +127,50 @@ TEST_F(ProfilePanel, TheButtonsMoveOnAndTheFormIsStored) {
     EXPECT_EQ(server.requests().back().param("city"), "تهران");
 }
 
-// The confirm button asks the object named "manager" to register the number; the first panel
-// manager is the one the leaderboard button reaches.
+// The phone step of the menu's panel, in a run that began on the first scene: the number is
+// typed on the step's own keypad, the confirm button shows once it is a mobile number, and the
+// controller kept from the first scene registers that number. A registration never runs on a
+// number that was not typed, so the stored number is not lost.
+TEST_F(ProfilePanel, ThePhoneStepRegistersTheNumberTypedOnItsKeypad) {
+    server.answer("/service/account/init", {.body = "{}"});
+    server.answer("/service/account/set-phone", {.body = R"({"interData": [{"status": "200"}]})"});
+    game.device().uniqueId = "abc";
+    game.device().reachability = Reachability::wifi;
+    game.prefs().setString("phoneNumber", "09120000000");  // an earlier, unconfirmed number
+    game.loadScene("start");
+    settle();
+    game.advanceTo(5.6);
+    ASSERT_EQ(game.engine().activeSceneName(), "intro2");
+    game.click("Canvas/profile");
+    const std::string step = kPages[0] + "/";
+    ASSERT_TRUE(game.shown(step + "my keyboard"));
+    EXPECT_FALSE(game.shown(step + "confirm")) << "nothing typed yet";
+
+    for (const char key : std::string("09351234567")) {
+        game.get<net::clickkeyboard>(step + "my keyboard/key " + key).onPointerDown();
+        game.frames(1);
+    }
+    game.advance(1.05);
+    ASSERT_TRUE(game.shown(step + "confirm"));
+    EXPECT_EQ(game.prefs().getString("phoneNumber"), "09120000000");
+    const double pressed = game.now();
+    game.click(step + "confirm");
+    EXPECT_EQ(game.prefs().getString("phoneNumber"), "09351234567");
+    EXPECT_EQ(game.get<Text>(step + "response").text(), net::kRegistrationWaitingText);
+    settle();
+    game.advanceTo(pressed + 1.55);
+    settle();
+    std::vector<ReceivedRequest> sets;
+    for (const ReceivedRequest& r : server.requests())
+        if (r.path == "/service/account/set-phone") sets.push_back(r);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].param("mobile"), "09351234567");
+    EXPECT_EQ(game.prefs().getInt("init phone"), 1);
+}
+
+// The confirm button asks the first scene's controller on "manager" to register the number: a
+// result reporter that happens to sit there is not asked (its operation of the same name would
+// send a result report). The first panel manager is the one the leaderboard button reaches.
 constexpr const char* kTwoPanels = R"({"objects": [
   {"name": "manager", "components": [{"type": "addResultToServer"}]},
   {"name": "panel", "active": false, "children": [{"name": "0"}, {"name": "1"}, {"name": "2"}]},
@@ -142,8 +188,8 @@ TEST_F(ProfilePanel, ConfirmAsksTheManagerAndTheFirstPanelIsShared) {
     const std::size_t atStart = server.requestCount();  // the reporter's own report
     game.get<UserBoxManager>("second").confirmPhoneNumber();
     settle();
-    EXPECT_EQ(server.requestCount(), atStart + 1);
-    EXPECT_EQ(server.requests().back().path, "/service/addresult.php");
+    EXPECT_EQ(server.requestCount(), atStart) << "no second result report";
+    EXPECT_FALSE(game.traced("register the phone number").empty());
 
     game.get<online::leaderBoardManager>("sync").OpenLeaderBoard();
     EXPECT_TRUE(game.shown("panel"));
