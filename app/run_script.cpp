@@ -204,20 +204,23 @@ void applyAction(Engine& engine, const ScriptAction& a) {
     }
 }
 
-void runScript(Engine& engine, const RunScript& script, double limit) {
+void ScriptPlayer::pump(Engine& engine) {
     constexpr double kEpsilon = 1e-9;
-    size_t next = 0;
     // Actions are the script's input: they are pumped in at the start of the first frame whose
     // time reaches theirs. An action held for the next frame waits one more frame.
-    engine.setInputPump([&] {
-        bool first = true;
-        while (next < script.actions.size() &&
-               script.actions[next].at <= engine.frameTime() + kEpsilon &&
-               (first || !script.actions[next].nextFrame)) {
-            applyAction(engine, script.actions[next++]);
-            first = false;
-        }
-    });
+    bool first = true;
+    while (next_ < script_.actions.size() &&
+           script_.actions[next_].at <= engine.frameTime() + kEpsilon &&
+           (first || !script_.actions[next_].nextFrame)) {
+        applyAction(engine, script_.actions[next_++]);
+        first = false;
+    }
+}
+
+void runScript(Engine& engine, const RunScript& script, double limit) {
+    constexpr double kEpsilon = 1e-9;
+    ScriptPlayer player(script);
+    engine.setInputPump([&] { player.pump(engine); });
     while (!engine.quitRequested() && engine.frameTime() + kEpsilon < limit) engine.frame();
     engine.setInputPump({});
 }

@@ -36,6 +36,19 @@ RunScript parseRunScript(const std::string& text, const std::string& label);
 // Applies one action to the engine (pointer actions go through the main camera).
 void applyAction(Engine& engine, const ScriptAction& action);
 
+// Hands each action to the first frame whose time reaches the action's: call pump() at the
+// start of every frame (the engine's input pump). The script must outlive the player.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(const RunScript& script) : script_(script) {}
+    void pump(Engine& engine);
+    bool finished() const { return next_ >= script_.actions.size(); }
+
+private:
+    const RunScript& script_;
+    size_t next_ = 0;
+};
+
 // Runs frames, handing each action to the first frame whose time reaches the action's, until
 // `limit` seconds of game time or until the game quits.
 void runScript(Engine& engine, const RunScript& script, double limit);
