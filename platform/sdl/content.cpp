@@ -32,6 +32,13 @@ std::optional<std::filesystem::path> ContentFolder::sprite(std::string_view name
 }
 
 std::optional<std::filesystem::path> ContentFolder::sound(std::string_view clip) const {
+    if (safeContentName(clip)) {  // a WAV file stands in for an OGG one (tools, tests)
+        std::error_code ec;
+        auto wav = root_ / "sounds" / (std::string(clip) + ".wav");
+        if (std::filesystem::is_regular_file(wav, ec) &&
+            !std::filesystem::is_regular_file(root_ / "sounds" / (std::string(clip) + ".ogg"), ec))
+            return wav;
+    }
     return file("sounds", clip, ".ogg");
 }
 

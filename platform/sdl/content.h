@@ -1,7 +1,7 @@
 #pragma once
 // The content folder: pictures, sounds, fonts and video posters, found by the names scenes give.
 //
-//   sprites/<sprite>.png   sounds/<clip>.ogg   fonts/<font>.ttf (fonts/default.ttf)
+//   sprites/<sprite>.png   sounds/<clip>.ogg (or .wav)   fonts/<font>.ttf (fonts/default.ttf)
 //   video/<url stem>.png   (the poster of "intro.mp4" is video/intro.png)
 //
 // A name becomes a file name only when it is safe: not empty, no "/", "\", no NUL and no

@@ -23,11 +23,17 @@ constexpr float kPixelsPerUnit = 100;  // of a sprite's picture
 constexpr SDL_Color kBackground{244, 236, 214, 255};
 constexpr SDL_Color kInk{40, 40, 40, 255};
 
-// Fonts of the machine, for placeholders and for texts whose font the content lacks.
+// Fonts of the machine, for texts whose font the content lacks (Persian first) and for the
+// labels of placeholders (Latin: the names of missing pictures).
 const char* const kSystemFonts[] = {
     "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
+const char* const kLabelFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+};
+const std::string kLabelFont = "/label";  // never a content font name (those hold no "/")
 
 std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255));
@@ -135,10 +141,19 @@ const Drawing::Texture* Drawing::picture(const std::filesystem::path& file) {
 TTF_Font* Drawing::font(const std::string& name, int px) {
     auto [f, fresh] = fontFiles_.try_emplace(name);
     if (fresh) {
-        auto file = content_.font(name);
-        if (!file && !name.empty()) file = content_.font("");
+        std::optional<std::filesystem::path> file;
+        if (name != kLabelFont) {
+            file = content_.font(name);
+            if (!file && !name.empty()) file = content_.font("");
+        }
         if (file) {
             f->second = file->string();
+        } else if (name == kLabelFont) {
+            for (const char* system : kLabelFonts)
+                if (std::filesystem::exists(system)) {
+                    f->second = system;
+                    break;
+                }
         } else {
             for (const char* system : kSystemFonts)
                 if (std::filesystem::exists(system)) {
@@ -218,8 +233,8 @@ void Drawing::addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const s
     const int px = static_cast<int>(std::clamp(rect.h / 5, 10.0f, 28.0f));
     SDL_Color ink = kInk;
     ink.a = byte(alpha);
-    addText(out, "", px, label, {rect.x + rect.w / 2, rect.y + rect.h / 2, 0, 0}, TextAlign::center,
-            false, ink, world);
+    addText(out, kLabelFont, px, label, {rect.x + rect.w / 2, rect.y + rect.h / 2, 0, 0},
+            TextAlign::center, false, ink, world);
 }
 
 void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawList& out,

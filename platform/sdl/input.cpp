@@ -108,6 +108,23 @@ void InputPump::slide(float x, Engine& engine) {
     s->setValue(s->minValue() + f * (s->maxValue() - s->minValue()));
 }
 
+void InputPump::pump(Engine& engine, GameArea area, const std::vector<UiTarget>& targets) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) held_events_.push_back(e);
+    if (framesSincePress_ < 2) ++framesSincePress_;
+    while (!held_events_.empty()) {
+        const SDL_Event& next = held_events_.front();
+        const bool press = next.type == SDL_MOUSEBUTTONDOWN || next.type == SDL_MOUSEBUTTONUP ||
+                           next.type == SDL_FINGERDOWN || next.type == SDL_FINGERUP;
+        if (press) {
+            if (framesSincePress_ < 2) break;  // it and what came after it wait
+            framesSincePress_ = 0;
+        }
+        handle(next, engine, area, targets);
+        held_events_.pop_front();
+    }
+}
+
 void InputPump::handle(const SDL_Event& e, Engine& engine, GameArea area,
                        const std::vector<UiTarget>& targets) {
     switch (e.type) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +21,13 @@ namespace zorano::sdl {
 
 class InputPump {
 public:
+    // Takes the window's events and hands them on, at the start of a frame. A press or a
+    // release waits until two frames have passed since the one before it, so that even a
+    // press, a drag and a release that arrive at once (a fast hand, or synthetic input) reach
+    // the game as a press, at least one frame of dragging, and a release.
+    void pump(Engine& engine, GameArea area, const std::vector<UiTarget>& targets);
+    bool holdingEvents() const { return !held_events_.empty(); }
+
     // Hands one window event to the engine. `targets` are the UI's, topmost last, as last drawn.
     void handle(const SDL_Event& event, Engine& engine, GameArea area,
                 const std::vector<UiTarget>& targets);
@@ -37,6 +45,8 @@ private:
                  const std::vector<UiTarget>& targets);
     void slide(float x, Engine& engine);
 
+    std::deque<SDL_Event> held_events_;
+    int framesSincePress_ = 2;   // frames since the last press or release went through
     bool held_ = false;          // a pointer down that the engine got
     std::uint64_t pressed_ = 0;  // the button held down
     bool pressedOver_ = false;   // ... with the pointer still over it

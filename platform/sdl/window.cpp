@@ -157,8 +157,7 @@ void Window::run(Engine& engine, const LoopOptions& o) {
     w.updateArea(&engine);
     engine.setInputPump([&] {
         if (o.script) o.script();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) w.input.handle(e, engine, w.area, w.targets);
+        w.input.pump(engine, w.area, w.targets);
     });
 
     std::vector<Screenshot> shots = o.screenshots;
@@ -200,13 +199,15 @@ void Window::run(Engine& engine, const LoopOptions& o) {
             continue;
         }
         double wait = kMovingFrame;
-        if (!changed && !w.input.pointerHeld() && !w.input.pressedButton()) {
+        if (!changed && !w.input.pointerHeld() && !w.input.pressedButton() &&
+            !w.input.holdingEvents()) {
             double due =
                 std::min({engine.nextTimedStep(), w.sound->nextEnd(), w.system->nextToastEnd(),
                           engine.frameTime() + kIdleHeartbeat * engine.timeScale()});
             double scale = engine.timeScale() > 0 ? engine.timeScale() : 1;
             wait = std::clamp((due - engine.frameTime()) / scale, 0.0, kIdleHeartbeat);
         }
+        wait = std::min(wait, std::max(0.0, o.timeLimit - engine.frameTime()));
         const int ms = static_cast<int>(std::ceil(wait * 1000));
         if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     }
