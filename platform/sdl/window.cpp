@@ -105,6 +105,11 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
 std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
+    // Without a desktop SDL would take a display-less video driver; only when asked to.
+    if (std::string why; !std::getenv("SDL_VIDEODRIVER") && !displayAvailable(why)) {
+        error = "cannot open a window: " + why;
+        return nullptr;
+    }
     // The software renderer and no framebuffer acceleration: light and quick to start.
     setDefaultHint(SDL_HINT_RENDER_DRIVER, "software");
     setDefaultHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -129,7 +134,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     impl->drawing = std::make_unique<Drawing>(impl->renderer, impl->content);
-    impl->sound = std::make_unique<Sound>(impl->content);
     impl->ownSystem = std::make_unique<DesktopSystem>();
     impl->system = impl->ownSystem.get();
     impl->updateArea(nullptr);
@@ -174,13 +178,15 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         engine.frame();
         const bool windowChanged = w.input.windowChanged();
         if (windowChanged) w.updateArea(&engine);
-        w.sound->sync(engine);
+        if (w.sound) w.sound->sync(engine);
         Overlay overlay{w.input.pressedButton(), w.input.focusedField(), w.system->showingToasts()};
         w.drawing->build(engine, w.area, overlay, next, w.targets);
         const bool changed = firstPicture || windowChanged || !(next == shown);
         if (changed) {
             std::swap(shown, next);
             w.present(shown);
+            if (firstPicture)  // sound after the first picture: opening the output takes time
+                w.sound = std::make_unique<Sound>(w.content);
             firstPicture = false;
         }
         while (nextShot < shots.size() && shots[nextShot].at <= engine.frameTime() + kEpsilon)
@@ -202,7 +208,8 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         if (!changed && !w.input.pointerHeld() && !w.input.pressedButton() &&
             !w.input.holdingEvents()) {
             double due =
-                std::min({engine.nextTimedStep(), w.sound->nextEnd(), w.system->nextToastEnd(),
+                std::min({engine.nextTimedStep(), w.sound ? w.sound->nextEnd() : engine.frameTime(),
+                          w.system->nextToastEnd(),
                           engine.frameTime() + kIdleHeartbeat * engine.timeScale()});
             double scale = engine.timeScale() > 0 ? engine.timeScale() : 1;
             wait = std::clamp((due - engine.frameTime()) / scale, 0.0, kIdleHeartbeat);

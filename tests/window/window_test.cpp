@@ -289,5 +289,46 @@ TEST_F(WindowTest, APlayingClipIsHeardAndTheMasterMuteSilencesIt) {
     }
 }
 
+// ---- choosing between the window and headless ----------------------------------------------
+
+TEST(WindowChoice, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
+    TempFolder data;
+    const std::string scenes = std::string(ZORANO_SOURCE_DIR) + "/tests/data";
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;    // on standard error
+        bool headlessTrace;  // the bell scene played headless
+    };
+    for (const Case& c :
+         {Case{"", 0,
+               "no display (DISPLAY and WAYLAND_DISPLAY are not set): "
+               "running headless\n",
+               true},
+          Case{"--headless", 0, "", true}, Case{"--window", 2, "cannot open a window", false}}) {
+        const std::string err = (data.path() / "err.txt").string();
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZORANO_BINARY) +
+                          " --scenes " + scenes + " --first bell --time-limit 0.1 --data " +
+                          data.path().string() + " " + c.args + " 2>" + err;
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        int st = pclose(p);
+        std::ifstream in(err);
+        std::string said((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, c.status) << c.args << "\n" << said;
+        if (c.says.empty())
+            EXPECT_EQ(said, "") << c.args;
+        else
+            EXPECT_THAT(said, ::testing::StartsWith("zorano: " + c.says.substr(0, 20))) << c.args;
+        if (c.status == 0) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.says.empty() ? 0 : 1);
+        }
+        EXPECT_EQ(out.find("0.000 load - bell") == 0, c.headlessTrace) << c.args << "\n" << out;
+    }
+}
+
 }  // namespace
 }  // namespace zorano::testing
