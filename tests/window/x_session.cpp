@@ -179,6 +179,8 @@ ZoranoProcess::ZoranoProcess(const PrivateDisplay& display, const std::vector<st
     setVariable(e, "SDL_RENDER_DRIVER", "software");
     setVariable(e, "SDL_FRAMEBUFFER_ACCELERATION", "0");
     setVariable(e, "SDL_AUDIODRIVER", "dummy");
+    setVariable(e, "LSAN_OPTIONS",
+                "suppressions=" ZORANO_SOURCE_DIR "/tests/window/lsan.supp:print_suppressions=0");
     for (auto& [k, v] : env) setVariable(e, k, v);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
