@@ -218,6 +218,44 @@ TEST_F(WindowTest, PersianTextIsDrawnAsStoredAndLogicalTextComesOutTheSame) {
     EXPECT_THAT(game.trace(), ::testing::HasSubstr("no file"));
 }
 
+// ---- what rigs look like without skeletal art ----------------------------------------------
+
+TEST_F(WindowTest, ARigsAnimationShowsAsTheMotionTheSceneNames) {
+    auto rig = [](const std::string& name, float x, const json& motions) {
+        return json{{"name", name},
+                    {"position", {x, 0}},
+                    {"components",
+                     {{{"type", "Rig"},
+                       {"animation", "idle"},
+                       {"loop", true},
+                       {"sprite", "red-square"},
+                       {"motions", motions}}}}};
+    };
+    json scene = {{"objects",
+                   {kCamera, rig("plain", -4, json::object()), rig("rising", 0, {{"idle", "slide"}}),
+                    rig("hidden", 4, {{"idle", "hide"}, {"play", "bob"}})}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "rigs", scene);
+    auto args = base(scenes, "rigs");
+    const fs::path early = temp.path() / "early.png", late = temp.path() / "late.png";
+    args.insert(args.end(), {"--screenshot", "0.1", early.string(), "--screenshot", "1",
+                             late.string(), "--time-limit", "1"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot a(early), b(late);
+    ASSERT_TRUE(a.s && b.s);
+    auto red = [](const Shot& s, int x, int y) {
+        SDL_Color c = s.at(x, y);
+        return c.r == 255 && c.g == 0 && c.b == 0;
+    };
+    // 72 pixels a unit: x -4, 0, 4 are at 352, 640, 928; the middle is at y 360.
+    EXPECT_TRUE(red(a, 352, 360) && red(b, 352, 360)) << "no motion: the picture as it stands";
+    EXPECT_FALSE(red(a, 640, 360 - 30)) << "sliding in, it is still below its place";
+    EXPECT_TRUE(red(a, 640, 360 + 92));
+    EXPECT_TRUE(red(b, 640, 360)) << "in place once the slide is over";
+    EXPECT_FALSE(red(a, 928, 360) || red(b, 928, 360)) << "hide draws nothing";
+}
+
 // ---- the window's shape, closing it ---------------------------------------------------------
 
 TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAndClosingItSavesAndEnds) {
