@@ -274,7 +274,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             auto it = rig->motions().find(rig->shownAnimation());
             if (it != rig->motions().end())
                 p = compose(p, motion(it->second, rig->animationTime(),
-                                          rig->length(rig->shownAnimation())));
+                                      rig->length(rig->shownAnimation())));
         }
         if (auto* an = o.get<Animator>()) {
             auto it = an->motions().find(an->state());

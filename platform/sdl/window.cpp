@@ -114,6 +114,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     setDefaultHint(SDL_HINT_RENDER_DRIVER, "software");
     setDefaultHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     setDefaultHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A tap that brings the window forward counts as a tap: a child does not tap twice.
+    setDefaultHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_Quit();

@@ -218,6 +218,54 @@ TEST_F(WindowTest, PersianTextIsDrawnAsStoredAndLogicalTextComesOutTheSame) {
     EXPECT_THAT(game.trace(), ::testing::HasSubstr("no file"));
 }
 
+// ---- the UI with the pointer and the keyboard ---------------------------------------------
+
+TEST_F(WindowTest, ButtonsSlidersAndInputFieldsAnswerThePointerAndTheKeyboard) {
+    // Canvas units are 2/3 of a pixel here; every element's centre and size is given in them.
+    auto ui = [](const std::string& name, const json& component, json rect) {
+        return json{{"name", name},
+                    {"components", {component, {{"type", "Layout"}, {"rect", rect}}}}};
+    };
+    json scene = {
+        {"objects",
+         {kCamera,
+          {{"name", "Canvas"},
+           {"children",
+            {ui("go", {{"type", "Button"}}, {-600, 300, 300, 150}),
+             ui("volume", {{"type", "Slider"}, {"minValue", 0}, {"maxValue", 10}}, {0, 0, 600, 90}),
+             ui("name", {{"type", "InputField"}}, {0, -300, 600, 120})}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "form", scene);
+    ZoranoProcess game(display, base(scenes, "form"), temp.path() / "trace.txt");
+    unsigned long w = waitForWindow();
+    ASSERT_NE(w, 0u) << game.trace();
+    ASSERT_TRUE(waitFor([&] { return display.pixel(640, 560).r > 250; })) << "no input field";
+
+    // The button at (240, 160): a press and a release on it click it once; a press on it
+    // released elsewhere does not.
+    display.drag(240, 160, 245, 165, 2);
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("click Canvas/go"); })) << game.trace();
+    display.drag(240, 160, 640, 160, 4);
+    // The slider spans x 440..840: dragging its knob to three quarters of it sets 7.5.
+    display.drag(440, 360, 740, 360);
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("slider Canvas/volume 7.5"); })) << game.trace();
+    // The field takes typed letters once pressed; Backspace takes the last one back.
+    display.drag(640, 560, 640, 560, 1);
+    ASSERT_TRUE(waitFor([&] { return display.pixel(640, 520).b == 200; })) << "not focused";
+    for (const char* k : {"a", "b", "BackSpace", "c"}) {
+        display.key(k, true);
+        display.key(k, false);
+    }
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("input Canvas/name \"ac\""); })) << game.trace();
+    std::string t = game.trace();
+    std::size_t clicks = 0;
+    for (std::size_t at = 0; (at = t.find("click Canvas/go", at)) != std::string::npos; ++at)
+        ++clicks;
+    EXPECT_EQ(clicks, 1u) << t;
+    display.close(w);
+    EXPECT_EQ(game.wait(), 0);
+}
+
 // ---- what rigs look like without skeletal art ----------------------------------------------
 
 TEST_F(WindowTest, ARigsAnimationShowsAsTheMotionTheSceneNames) {
@@ -231,9 +279,10 @@ TEST_F(WindowTest, ARigsAnimationShowsAsTheMotionTheSceneNames) {
                        {"sprite", "red-square"},
                        {"motions", motions}}}}};
     };
-    json scene = {{"objects",
-                   {kCamera, rig("plain", -4, json::object()), rig("rising", 0, {{"idle", "slide"}}),
-                    rig("hidden", 4, {{"idle", "hide"}, {"play", "bob"}})}}};
+    json scene = {
+        {"objects",
+         {kCamera, rig("plain", -4, json::object()), rig("rising", 0, {{"idle", "slide"}}),
+          rig("hidden", 4, {{"idle", "hide"}, {"play", "bob"}})}}};
     const fs::path scenes = temp.path() / "scenes";
     writeScene(scenes, "rigs", scene);
     auto args = base(scenes, "rigs");
