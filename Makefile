@@ -2,16 +2,20 @@
 #   make play  - set up, build and open the game in a window (headless with its run script when
 #                there is no display)
 #   make test  - set up, build and run the whole suite, plain and under ASan+UBSan
+# Beside them: make content (the lesson scenes and the pictures and sounds, again) and
+# make install (the game under PREFIX, /usr/local unless given).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
+PREFIX ?= /usr/local
 PLAY_ARGS ?= --scenes scenes --first start
-HEADLESS_PLAY_ARGS ?= --script scenes/play.run --time-limit 60
+HEADLESS_PLAY_ARGS ?= --script scenes/play.run --time-limit 75
 # The window's pictures for the docs, from a private X server when there is no display.
 SHOT = SDL_AUDIODRIVER=dummy ./$(BUILD)/app/zorano --window --scenes scenes --no-network \
        --size 1280x720 --quiet --data $$(mktemp -d)
 
-.PHONY: setup build play test test-plain test-san bench format screenshots screenshots-here
+.PHONY: setup build play test test-plain test-san bench format content install screenshots \
+        screenshots-here
 
 setup:
 	@bash scripts/setup.sh
@@ -52,3 +56,11 @@ bench: build
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+content: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@rm -f $(BUILD)/content/manifest.tsv $(BUILD)/lesson-scenes.stamp
+	@cmake --build $(BUILD) --target content -j$(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/asset_paths.h"
 #include "app/components.h"
 #include "app/headless.h"
 #include "app/run_script.h"
@@ -33,12 +34,13 @@ frames follow the virtual clock instead, so that a run is repeatable.
   --fullscreen           the window fills the screen
   --size WxH             the window's size in pixels (default: 1280x720)
   --screenshot T FILE    write a PNG of the window at game time T (repeatable)
-  --content DIR          folder of pictures, sounds, fonts and video posters
-                         (default: content next to the program's folder)
+  --content DIR          folder of pictures, sounds, fonts and video posters (default:
+                         the program's own, found beside it: build/content or the install)
   --fixed-frames         the window's frames follow the virtual clock even without a script
   --if-headless          the options after it count only when running headless (make play
                          uses it to give a headless run its script)
-  --scenes DIR           folder of scene files (default: scenes)
+  --scenes DIR           folder of scene files (default: the program's own, found
+                         beside it: the build folder's source tree or the install)
   --first NAME           the scene to load first (default: start)
   --data DIR             folder for the saved state (default: ~/.local/share/zorano)
   --script FILE          run script of timed actions (see docs/run-script.md)
@@ -134,15 +136,6 @@ Mode chosenMode(int argc, char** argv) {
     return mode;
 }
 
-std::filesystem::path defaultContentFolder(const char* argv0) {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    for (auto p : {exe.parent_path().parent_path() / "content",
-                   exe.parent_path().parent_path() / "share" / "zorano" / "content"})
-        if (std::filesystem::is_directory(p, ec)) return p;
-    return "content";
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,10 +151,9 @@ int main(int argc, char** argv) {
     headless.dataDir = defaultDataFolder();
     std::string first = "start", scriptFile;
     double limit = -1, fps = 60;
-    bool quiet = false, fixedFrames = false;
+    bool quiet = false, fixedFrames = false, scenesGiven = false, contentGiven = false;
     std::vector<std::string> adsLoaded;
     sdl::WindowOptions window;
-    window.content = defaultContentFolder(argv[0]);
     std::vector<sdl::Screenshot> screenshots;
 
     std::vector<std::string> args = effectiveArguments(argc, argv, mode == Mode::headless);
@@ -191,13 +183,15 @@ int main(int argc, char** argv) {
                 sdl::Screenshot shot{std::stod(at), file};
                 if (shot.at < 0) return fail("--screenshot takes a game time of 0 or more");
                 screenshots.push_back(shot);
-            } else if (a == "--content")
+            } else if (a == "--content") {
                 window.content = value();
-            else if (a == "--fixed-frames")
+                contentGiven = true;
+            } else if (a == "--fixed-frames")
                 fixedFrames = true;
-            else if (a == "--scenes")
+            else if (a == "--scenes") {
                 engine.scenesDir = value();
-            else if (a == "--first")
+                scenesGiven = true;
+            } else if (a == "--first")
                 first = value();
             else if (a == "--data")
                 headless.dataDir = value();
@@ -250,8 +244,14 @@ int main(int argc, char** argv) {
             return fail(a + ": " + e.what());
         }
     }
+    if (!scenesGiven || !contentGiven) {
+        AssetFolders found = findAssetFolders(argv[0]);
+        if (!scenesGiven && !found.scenes.empty()) engine.scenesDir = found.scenes;
+        if (!contentGiven) window.content = found.content.empty() ? "content" : found.content;
+    }
     if (fps <= 0 || fps > 1000) return fail("--fps takes a number from 1 to 1000");
     headless.frameSeconds = 1.0 / fps;
+    engine.dataFolder = headless.dataDir;
 
     RunScript script;
     if (!scriptFile.empty()) {

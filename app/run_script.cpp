@@ -1,6 +1,8 @@
 #include "app/run_script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,7 +20,20 @@ double number(const std::string& word, const std::string& where) {
     auto res = std::from_chars(word.data(), word.data() + word.size(), v);
     if (res.ec != std::errc() || res.ptr != word.data() + word.size())
         throw std::runtime_error(where + "expected a number, got \"" + word + "\"");
+    if (!std::isfinite(v))
+        throw std::runtime_error(where + "expected a finite number, got \"" + word + "\"");
     return v;
+}
+
+constexpr double kDragStepSeconds = 0.05;
+// Past this many steps a drag's moves are further apart than 0.05 s: such a drag lasts longer
+// than any run (about 1,600 years of game time), and the count stays well inside its type.
+constexpr long long kMaxDragSteps = 1'000'000'000'000LL;
+
+long long dragSteps(double seconds) {
+    const double raw = seconds / kDragStepSeconds;
+    if (!(raw < static_cast<double>(kMaxDragSteps))) return kMaxDragSteps;
+    return std::max(1LL, static_cast<long long>(raw));
 }
 
 std::string restOf(std::istringstream& in) {
@@ -87,27 +102,16 @@ RunScript parseRunScript(const std::string& text, const std::string& label) {
             a.nextFrame = true;  // released in the next frame
         } else if (verb == "drag") {
             args(5, 5);
-            Vec2 from{static_cast<float>(number(words[0], where)),
-                      static_cast<float>(number(words[1], where))};
-            Vec2 to{static_cast<float>(number(words[2], where)),
+            a.kind = K::drag;
+            point(a, 0);
+            a.to = {static_cast<float>(number(words[2], where)),
                     static_cast<float>(number(words[3], where))};
-            double seconds = number(words[4], where);
-            a.point = from;
-            a.hasPoint = true;
+            a.seconds = number(words[4], where);
+            if (a.seconds < 0)
+                throw std::runtime_error(where + "drag needs a duration of 0 or more");
             script.actions.push_back(a);
-            int steps = std::max(1, static_cast<int>(seconds / 0.05));
-            for (int i = 1; i <= steps; ++i) {
-                float f = static_cast<float>(i) / steps;
-                ScriptAction m = a;
-                m.kind = K::move;
-                m.at = clock + seconds * f;
-                m.point = {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
-                script.actions.push_back(m);
-            }
-            clock += seconds;
-            a.kind = K::up;
-            a.nextFrame = true;
-            a.point = to;
+            clock += a.seconds;
+            continue;
         } else if (verb == "back" || verb == "space" || verb == "quit") {
             args(0, 0);
             a.kind = verb == "back" ? K::back : verb == "space" ? K::space : K::quit;
@@ -146,6 +150,37 @@ RunScript parseRunScript(const std::string& text, const std::string& label) {
     return script;
 }
 
+ScriptAction ScriptActions::current() const {
+    const ScriptAction& a = script_.actions[index_];
+    if (a.kind != ScriptAction::Kind::drag) return a;
+    ScriptAction m = a;
+    const long long steps = dragSteps(a.seconds);
+    if (step_ == 0) {
+        m.kind = ScriptAction::Kind::down;
+    } else if (step_ <= steps) {
+        const float f = static_cast<float>(step_) / static_cast<float>(steps);
+        m.kind = ScriptAction::Kind::move;
+        m.at = a.at + a.seconds * f;
+        m.point = {a.point.x + (a.to.x - a.point.x) * f, a.point.y + (a.to.y - a.point.y) * f};
+    } else {
+        m.kind = ScriptAction::Kind::up;  // released in the frame after the last move
+        m.at = a.at + a.seconds;
+        m.point = a.to;
+        m.nextFrame = true;
+    }
+    return m;
+}
+
+void ScriptActions::advance() {
+    const ScriptAction& a = script_.actions[index_];
+    if (a.kind == ScriptAction::Kind::drag && step_ <= dragSteps(a.seconds)) {
+        ++step_;
+        return;
+    }
+    ++index_;
+    step_ = 0;
+}
+
 void applyAction(Engine& engine, const ScriptAction& a) {
     using K = ScriptAction::Kind;
     auto screen = [&](Vec2 world) {
@@ -154,6 +189,7 @@ void applyAction(Engine& engine, const ScriptAction& a) {
     };
     switch (a.kind) {
         case K::down:
+        case K::drag:
             engine.input().queuePointer(PointerAction::down, screen(a.point));
             break;
         case K::move:
@@ -209,10 +245,11 @@ void ScriptPlayer::pump(Engine& engine) {
     // Actions are the script's input: they are pumped in at the start of the first frame whose
     // time reaches theirs. An action held for the next frame waits one more frame.
     bool first = true;
-    while (next_ < script_.actions.size() &&
-           script_.actions[next_].at <= engine.frameTime() + kEpsilon &&
-           (first || !script_.actions[next_].nextFrame)) {
-        applyAction(engine, script_.actions[next_++]);
+    while (!next_.done()) {
+        const ScriptAction action = next_.current();
+        if (action.at > engine.frameTime() + kEpsilon || (!first && action.nextFrame)) break;
+        applyAction(engine, action);
+        next_.advance();
         first = false;
     }
 }

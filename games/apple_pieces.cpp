@@ -1,7 +1,7 @@
 #include "games/apple_pieces.h"
 
 #include "games/pointer_follow.h"
-#include "games/scene_refs.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::games {
 

@@ -1,8 +1,8 @@
 #include "games/decorations.h"
 
-#include "games/scene_refs.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::games {
 

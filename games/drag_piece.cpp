@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "games/pointer_follow.h"
-#include "games/scene_refs.h"
 #include "platform/physics.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::games {
 

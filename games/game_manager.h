@@ -8,15 +8,14 @@
 // the same win without coins as soon as the two counts its scene gives it are equal.
 #include "platform/animator.h"
 #include "platform/component.h"
+#include "platform/piece_counter.h"
 #include "platform/rig.h"
 
 namespace zorano::games {
 
-class PuzzleManager : public Component {
+class PuzzleManager : public PieceCounter {
 public:
-    int PuzzleCount = 0;              // pieces to place
     int move = 0;                     // the transition after the win: 1, 2, 3 or 4
-    int CurPuzzleCount = 0;           // pieces placed so far
     Animator* changescene = nullptr;  // "k1toj1", "j1tok2", "k2toj2"
     Animator* skeleharf = nullptr;    // the letter
     GameObject* QMark = nullptr;

@@ -1,7 +1,6 @@
 #include "games/picture_pieces.h"
 
 #include "games/pointer_follow.h"
-#include "lessons/poem_exercise.h"
 #include "platform/physics.h"
 
 namespace zorano::games {

@@ -8,11 +8,8 @@
 // events set up in the scene and jumps back to where it started after a right drop.
 #include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/piece_counter.h"
 #include "platform/rig.h"
-
-namespace zorano::lessons {
-class PoemManager;
-}
 
 namespace zorano::games {
 
@@ -20,11 +17,11 @@ namespace zorano::games {
 // staying on screen and the right drop itself.
 class PicturePiece : public Component {
 public:
-    lessons::PoemManager* gm = nullptr;  // owner of CurPuzzleCount
-    AudioSource* lose = nullptr;         // wrong-answer sound
-    bool isRightPlace = false;           // armed: let go and not dragged since
-    GameObject* kamrang = nullptr;       // the pale overlay, hidden on a right drop
-    AudioSource* sahih = nullptr;        // right-answer sound
+    PieceCounter* gm = nullptr;     // the scene's PoemManager, owner of CurPuzzleCount
+    AudioSource* lose = nullptr;    // wrong-answer sound
+    bool isRightPlace = false;      // armed: let go and not dragged since
+    GameObject* kamrang = nullptr;  // the pale overlay, hidden on a right drop
+    AudioSource* sahih = nullptr;   // right-answer sound
 
     void update() override;  // the pivot never leaves the screen
 

@@ -1,6 +1,6 @@
 #include "games/sentence_pieces.h"
 
-#include "games/scene_refs.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::games {
 

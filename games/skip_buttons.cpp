@@ -1,6 +1,6 @@
 #include "games/skip_buttons.h"
 
-#include "games/scene_refs.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::games {
 

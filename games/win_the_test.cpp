@@ -1,6 +1,6 @@
 #include "games/win_the_test.h"
 
-#include "games/scene_refs.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::games {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include "games/scene_refs.h"
 #include "platform/engine.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::lessons {
 
-using games::animate;
-using games::hide;
-using games::show;
+using zorano::animate;
+using zorano::hide;
+using zorano::show;
 
 namespace {
 void write(Text* text, const std::string& value) {

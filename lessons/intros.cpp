@@ -1,9 +1,9 @@
 #include "lessons/intros.h"
 
-#include "games/scene_refs.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::lessons {
 
@@ -37,24 +37,24 @@ void int1::start() {
 }
 
 void int1::anim() {
-    games::animate(goril, "play2");
+    zorano::animate(goril, "play2");
 }
 void int1::anim2() {
-    games::animate(meymun, "play");
+    zorano::animate(meymun, "play");
 }
 void int1::anim3() {
-    games::animate(fill, "play");
+    zorano::animate(fill, "play");
 }
 void int1::anim4() {
-    games::animate(boygirl, "play");
+    zorano::animate(boygirl, "play");
 }
 void int1::anim5() {
-    games::animate(zarafe, "play");
+    zorano::animate(zarafe, "play");
 }
 
 void int1::anim6() {
     if (transitionAnim) transitionAnim->setTrigger("end");
-    games::show(obj);
+    zorano::show(obj);
 }
 
 void int1::anim7() {
@@ -64,18 +64,18 @@ void int1::anim7() {
 // ---- the lesson entrances ----------------------------------------------------------------
 
 void Entrance::seda() {
-    games::play(games::soundOf(sedaaa));
+    zorano::play(zorano::soundOf(sedaaa));
 }
 
 void Entrance::tooti() {
-    games::animate(tootii, "farar");
+    zorano::animate(tootii, "farar");
     invoke("retouch", 2.3);
-    games::play(games::soundOf(tootii));
+    zorano::play(zorano::soundOf(tootii));
 }
 
 void Entrance::anim() {
-    games::animate(skeleUnit, "play");
-    games::play(games::soundOf(skeleUnit));
+    zorano::animate(skeleUnit, "play");
+    zorano::play(zorano::soundOf(skeleUnit));
 }
 
 void Entrance::anim2() {
@@ -86,15 +86,15 @@ void Entrance::anim3() {
     setTargetsTouchable(true);
     if (obj)
         if (auto* frozen = obj->get<Animator>()) frozen->setEnabled(false);
-    games::hide(obj2);
+    zorano::hide(obj2);
 }
 
 void Entrance::anim4() {
-    games::show(sagetaajob);
+    zorano::show(sagetaajob);
 }
 
 void Entrance::retouch() {
-    games::hide(toot);
+    zorano::hide(toot);
 }
 
 void Entrance::setTargetsTouchable(bool on) {
@@ -177,7 +177,7 @@ void intro2::G4() {
     firstTargetPlays();
 }
 void intro2::firstTargetPlays() {
-    games::animate(g1, "play");
+    zorano::animate(g1, "play");
 }
 
 std::vector<GameObject*> intro2::targets() const {
@@ -196,8 +196,8 @@ void skipint::describe(Describe<skipint>& d) {
 
 void skipint::onPointerUp() {
     if (!releasedOverMe()) return;  // the finger slid off: no answer
-    games::animate(bargbaste, "play2");
-    games::play(brgg);
+    zorano::animate(bargbaste, "play2");
+    zorano::play(brgg);
 }
 
 bool skipint::releasedOverMe() const {

@@ -1,8 +1,8 @@
 #include "lessons/menu_panels.h"
 
-#include "games/scene_refs.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::lessons {
 
@@ -51,16 +51,16 @@ void changerIntro::start() {
 void changerIntro::restoreSwitches() {
     Preferences& prefs = engine().prefs();
     int game = prefs.getInt("bksoundgame");
-    if (game == kMusicOn) games::show(face(0));
-    if (game == kMusicOff) games::hide(face(0));
+    if (game == kMusicOn) zorano::show(face(0));
+    if (game == kMusicOff) zorano::hide(face(0));
     int menu = prefs.getInt("bksound");
     if (menu == kMusicOn) {
-        games::show(face(1));
-        games::play(backsound);
+        zorano::show(face(1));
+        zorano::play(backsound);
     }
     if (menu == kMusicOff) {
-        games::hide(face(1));
-        games::stop(backsound);
+        zorano::hide(face(1));
+        zorano::stop(backsound);
     }
 }
 
@@ -69,12 +69,12 @@ void changerIntro::change(int witch) {
         devlog::warning("changerIntro: no panel " + std::to_string(witch));
         return;  // a button with a wrong index must not blank the menu
     }
-    games::play(btnsound);
+    zorano::play(btnsound);
     for (size_t i = 0; i < parts.size(); ++i) {
         if (static_cast<int>(i) == witch)
-            games::show(parts[i]);
+            zorano::show(parts[i]);
         else
-            games::hide(parts[i]);
+            zorano::hide(parts[i]);
     }
     auto index = static_cast<size_t>(witch);
     if (index < eventsName.size() && index < eventsName2.size())
@@ -86,7 +86,7 @@ void changerIntro::showbox(int witchbox) {
     if (!chosen) return;
     chosen->setActive(!chosen->activeInHierarchy());
     for (GameObject* box : boxes)
-        if (box != chosen) games::hide(box);
+        if (box != chosen) zorano::hide(box);
 }
 
 void changerIntro::openurl() {
@@ -103,11 +103,11 @@ void changerIntro::changeGameSound(int witchsound) {
     if (switchFace->activeInHierarchy()) {
         switchFace->setActive(false);
         engine().prefs().setInt(key, kMusicOff);
-        if (menuMusic) games::stop(backsound);
+        if (menuMusic) zorano::stop(backsound);
     } else {
         switchFace->setActive(true);
         engine().prefs().setInt(key, kMusicOn);
-        if (menuMusic) games::play(backsound);
+        if (menuMusic) zorano::play(backsound);
     }
 }
 

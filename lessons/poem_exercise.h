@@ -5,6 +5,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/piece_counter.h"
 #include "platform/rig.h"
 
 namespace zorano::lessons {
@@ -38,13 +39,13 @@ private:
 //   5    the way on shows
 //   7    the music plays again
 //   13   the last dog leaves
-class PoemManager : public Component {
+class PoemManager : public PieceCounter {
 public:
     static void describe(Describe<PoemManager>& d);
 
-    int PuzzleCount = 2;     // right answers needed
-    int CurPuzzleCount = 0;  // right answers so far: each picture piece adds one
-    bool win = false;        // armed at start, cleared when the win begins
+    PoemManager() { PuzzleCount = 2; }  // two right answers; each picture piece adds one
+
+    bool win = false;  // armed at start, cleared when the win begins
 
     GameObject* WinAnim = nullptr;
     Rig* sagfarar = nullptr;

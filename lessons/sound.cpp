@@ -1,7 +1,7 @@
 #include "lessons/sound.h"
 
-#include "games/scene_refs.h"
 #include "platform/engine.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::lessons {
 
@@ -27,29 +27,29 @@ void soundManager::describe(Describe<soundManager>& d) {
 void soundManager::start() {
     if (ismain) {
         int menu = engine().prefs().getInt("bksound");
-        if (menu == kMusicOn) games::play(bksound);
-        if (menu == kMusicOff) games::stop(bksound);
+        if (menu == kMusicOn) zorano::play(bksound);
+        if (menu == kMusicOff) zorano::stop(bksound);
         return;
     }
     int game = engine().prefs().getInt("bksoundgame");
     if (game == kMusicOn) {
         showPlaying(true);
-        games::play(gameMusic());
+        zorano::play(gameMusic());
     }
     if (game == kMusicOff) {
-        games::stop(gameMusic());
+        zorano::stop(gameMusic());
         showPlaying(false);
     }
 }
 
 void soundManager::play() {
-    games::play(gameMusic());
+    zorano::play(gameMusic());
     showPlaying(true);
     engine().prefs().setInt("bksoundgame", kMusicOn);
 }
 
 void soundManager::pousee() {
-    games::stop(gameMusic());
+    zorano::stop(gameMusic());
     showPlaying(false);
     engine().prefs().setInt("bksoundgame", kMusicOff);
 }
@@ -61,11 +61,11 @@ AudioSource* soundManager::gameMusic() const {
 
 void soundManager::showPlaying(bool playing) {
     if (playing) {
-        games::hide(playy);
-        games::show(pouse);
+        zorano::hide(playy);
+        zorano::show(pouse);
     } else {
-        games::show(playy);
-        games::hide(pouse);
+        zorano::show(playy);
+        zorano::hide(pouse);
     }
 }
 

@@ -175,6 +175,10 @@ void Engine::phasePolling() {
                            : 1.0;
         load->progress = static_cast<float>(std::min(0.9, share * 0.9));
         if (share < 1.0) continue;
+        if (!load->ready) {
+            load->ready = true;  // one frame at 0.9 before the scene takes over
+            continue;
+        }
         auto next = buildScene(load->scene, nullptr, "");
         load->done = true;
         if (!next) {

@@ -56,13 +56,16 @@ class Camera;
 class Collider2D;
 class SceneLoader;
 
-// A scene load in the background. Progress stops at 0.9 until the scene is activated.
+// A scene load in the background. Progress stops at 0.9 until the scene is activated: a load
+// that has finished reports 0.9 for one frame, so whoever shows the progress sees it, and the
+// scene is activated in the frame after.
 struct LoadOperation {
     std::string scene;
     float progress = 0;
     bool done = false;
     bool failed = false;
     double elapsed = 0;
+    bool ready = false;  // loaded and reported at 0.9: activated at the next poll
 };
 
 // Everything the engine reaches outside itself. Missing seams get a recording stand-in.
@@ -78,6 +81,7 @@ struct Platform {
 
 struct EngineOptions {
     std::filesystem::path scenesDir = "scenes";
+    std::filesystem::path dataFolder;  // where saved files go; empty: nothing can be saved
     DeviceInfo device;
     double backgroundLoadSeconds = 0.3;  // how long a background load takes, headless
     std::uint32_t randomSeed = 1;
@@ -154,6 +158,7 @@ public:
     Analytics& analytics() { return *platform_.analytics; }
     AdNetwork& ads() { return *platform_.ads; }
     Trace& trace() { return trace_; }
+    const std::filesystem::path& dataFolder() const { return options_.dataFolder; }
     const ComponentRegistry& registry() const { return registry_; }
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float volume);                   // the whole app's output volume (traced)

@@ -59,7 +59,34 @@ void FileFlagStore::set(std::string_view key, bool value) {
     dirty_ = true;
 }
 
+void FileFlagStore::removeStaleTempFiles() {
+    // A flush killed between creating its temp file and the rename leaves the temp file behind.
+    // Only files named exactly like this store's own temp files are touched.
+    const std::filesystem::path folder =
+        file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    const std::string prefix = file_.filename().string() + ".tmp-";
+    constexpr std::size_t kSuffixLength = 6;  // the XXXXXX of mkstemp
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kSuffixLength || name.rfind(prefix, 0) != 0) continue;
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        stale.push_back(it->path());
+    }
+    std::size_t removed = 0;
+    for (const auto& path : stale) {
+        if (std::filesystem::remove(path, ec)) ++removed;
+    }
+    if (removed > 0) {
+        devlog::info("flags: removed " + std::to_string(removed) +
+                     " temp file(s) left by an interrupted flush of " + file_.string());
+    }
+}
+
 void FileFlagStore::load() {
+    removeStaleTempFiles();
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(file_, ec);
     if (!std::filesystem::exists(status)) return;  // never flushed yet: no flags

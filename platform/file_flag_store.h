@@ -13,7 +13,7 @@ namespace zorano {
 class FileFlagStore : public FlagStore {
 public:
     // Reads the file. A missing file is an empty store; a broken one is moved aside (logged) and
-    // the store starts empty.
+    // the store starts empty. Temp files that an interrupted flush left beside it are removed.
     explicit FileFlagStore(std::filesystem::path file);
     ~FileFlagStore() override;  // flushes changes that were not flushed yet
 
@@ -28,6 +28,7 @@ public:
 
 private:
     void load();
+    void removeStaleTempFiles();
     bool writeFile(const std::string& text, std::string& problem);
 
     std::filesystem::path file_;

@@ -5,7 +5,9 @@
 //   5.517 rig toot/parrot win once
 //
 // Paths with blanks are quoted. The verbs are listed in docs/run-script.md; the trace is a
-// stable interface that scene authors read and tests compare.
+// stable interface that scene authors read and tests compare, so every line is valid UTF-8 on
+// one line: a byte that is not part of valid UTF-8, and a control character, is written as
+// \xNN, and a backslash as \\.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,7 +36,8 @@ private:
 };
 
 std::string quotePath(std::string_view path);
-std::string formatFloat(double v);  // shortest readable form: 1, 0.5, -2.25
+std::string escapeTraceText(std::string_view text);  // as above: valid UTF-8 on one line
+std::string formatFloat(double v);                   // shortest readable form: 1, 0.5, -2.25
 std::string formatColor(float r, float g, float b, float a);  // "1,0,0.5,1"
 
 }  // namespace zorano

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/run_script.h"
+#include "platform/render.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -108,6 +109,84 @@ TEST(RunScripts, ParseEveryActionAndNameTheLineOfAFault) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr("bad.run:")) << bad;
         }
     }
+}
+
+}  // namespace
+}  // namespace zorano::testing
+
+namespace zorano::testing {
+namespace {
+
+// A drag is one action; its press, its moves every 0.05 s and its release are made as the run
+// asks for them, so its length costs nothing up front.
+TEST(RunScripts, ADragIsSpelledOutStepByStepAsItComesDue) {
+    using K = ScriptAction::Kind;
+    RunScript s = parseRunScript("wait 1\ndrag 0 0 1 0 0.1\nback\n", "x.run");
+    ASSERT_EQ(s.actions.size(), 2u);
+    EXPECT_DOUBLE_EQ(s.end, 1.1);
+    struct Step {
+        K kind;
+        double at;
+        Vec2 point;
+        bool nextFrame;
+    };
+    const std::vector<Step> expected = {{K::down, 1.0, {0, 0}, false},
+                                        {K::move, 1.05, {0.5f, 0}, false},
+                                        {K::move, 1.1, {1, 0}, false},
+                                        {K::up, 1.1, {1, 0}, true},
+                                        {K::back, 1.1, {0, 0}, false}};
+    ScriptActions actions(s);
+    for (const Step& step : expected) {
+        ASSERT_FALSE(actions.done());
+        const ScriptAction a = actions.current();
+        EXPECT_EQ(a.kind, step.kind);
+        EXPECT_NEAR(a.at, step.at, 1e-9);
+        EXPECT_EQ(a.point, step.point);
+        EXPECT_EQ(a.nextFrame, step.nextFrame);
+        actions.advance();
+    }
+    EXPECT_TRUE(actions.done());
+
+    // Years long, or as long as a double goes: still one action, and the next line's time
+    // follows it.
+    for (const char* seconds : {"1000000", "1e300"}) {
+        RunScript longDrag =
+            parseRunScript(std::string("drag 0 0 1 1 ") + seconds + "\nquit\n", "x.run");
+        EXPECT_EQ(longDrag.actions.size(), 2u) << seconds;
+        EXPECT_DOUBLE_EQ(longDrag.actions[1].at, std::stod(seconds));
+        ScriptActions steps(longDrag);
+        steps.advance();
+        EXPECT_EQ(steps.current().kind, K::move);
+        EXPECT_GT(steps.current().at, 0.0);
+    }
+}
+
+TEST(RunScripts, NumbersThatAreNotFiniteAndNegativeDurationsAreRefusedWithTheirLine) {
+    for (const char* bad : {"drag 0 0 1 1 -1", "wait inf", "wait nan", "at infinity",
+                            "drag 0 0 1 1 inf", "down nan 0", "tap 0 -inf", "move 1e999 0"}) {
+        try {
+            parseRunScript(std::string("wait 1\n") + bad + "\n", "bad.run");
+            ADD_FAILURE() << "accepted: " << bad;
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("bad.run:2: ")) << bad;
+        }
+    }
+}
+
+// A drag far longer than the run: the run ends at its limit, the pointer held down and moved
+// the share of the way that the time allows.
+TEST(RunScripts, ADragLongerThanTheRunStopsAtTheTimeLimit) {
+    Game game;
+    game.load(R"({"objects": [{"name": "Main Camera", "components": [{"type": "Camera"}]}]})");
+    const double start = game.now();
+    runScript(game.engine(), parseRunScript("drag 0 0 1000000 0 1000000\n", "long.run"), start + 1);
+    EXPECT_NEAR(game.now(), start + 1, 1.0 / 60 + 1e-9);
+    EXPECT_EQ(game.traced("pointer-down").size(), 1u);
+    EXPECT_EQ(game.traced("pointer-up").size(), 0u);
+    const Vec3 pointer = game.engine().camera().screenToWorld(
+        {game.engine().input().pointerScreen().x, game.engine().input().pointerScreen().y, 10});
+    EXPECT_NEAR(pointer.x, 1.0, 0.1);
+    EXPECT_TRUE(game.engine().input().pointerHeld());
 }
 
 }  // namespace

@@ -141,6 +141,35 @@ TEST_F(FlagFileTest, FailedFlushKeepsTheFlagsAndCleansUpItsTempFile) {
     EXPECT_TRUE(FileFlagStore(file()).get("Mute", false));
 }
 
+// A flush killed before its rename leaves a temp file; the next open removes those of its own
+// name and nothing else.
+TEST_F(FlagFileTest, OpeningRemovesTempFilesLeftByAnInterruptedFlush) {
+    {
+        FileFlagStore flags(file());
+        flags.set("Mute", true);
+        flags.flush();
+    }
+    const std::string name = kFlagFileName;
+    for (const std::string& left : {name + ".tmp-a1B2c3", name + ".tmp-ZZZZZZ"}) {
+        writeAll(folder_ / left, "{\"Mute\": fal");
+    }
+    const std::vector<std::string> others = {
+        name + ".corrupt-1",    // a file moved aside is kept for the developer
+        name + ".tmp-1234567",  // not what mkstemp makes
+        "other.json.tmp-abcdef",
+        "notes.txt",
+    };
+    for (const std::string& other : others) writeAll(folder_ / other, "keep");
+    fs::create_directory(folder_ / (name + ".tmp-folder"));
+
+    EXPECT_TRUE(FileFlagStore(file()).get("Mute", false));
+    std::vector<std::string> expected = others;
+    expected.push_back(name);
+    expected.push_back(name + ".tmp-folder");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderListing(), expected);
+}
+
 TEST_F(FlagFileTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"garbage bytes", std::string("\x00\xff\x13{", 4)},

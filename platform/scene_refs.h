@@ -1,5 +1,5 @@
 #pragma once
-// Small acts on the objects a game component is given in its scene. A reference the scene left
+// Small acts on the objects a component is given in its scene. A reference the scene left
 // empty is simply skipped: a lesson with a missing decoration still plays.
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "platform/object.h"
 #include "platform/rig.h"
 
-namespace zorano::games {
+namespace zorano {
 
 inline void show(GameObject* o) {
     if (o) o->setActive(true);
@@ -51,4 +51,4 @@ inline void switchTo(Animator* a, const std::string& state) {
     if (a) a->play(state);
 }
 
-}  // namespace zorano::games
+}  // namespace zorano

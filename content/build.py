@@ -1,0 +1,525 @@
+#!/usr/bin/env python3
+"""Builds the game's content folder from the tables of content/: pictures, voices, music.
+
+    content/build.py --out build/content [--jobs N]
+
+Writes sprites/<name>.png, sounds/<name>.ogg, fonts/default.ttf, video/<stem>.png and
+manifest.tsv (every file made, by kind and name). Everything is made on this machine from
+Debian packages, offline: the letters and words are drawn with Noto Naskh Arabic
+(fonts-noto-core), the pictures come from Noto Color Emoji (fonts-noto-color-emoji) or are
+drawn as a card, the voices are espeak-ng's Persian and English voices, and the music and
+effects are synthesised with sox. content/SOURCES.md lists the sources and their licences.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lessons  # noqa: E402
+import persian  # noqa: E402
+
+FONT_DIRS = ["/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/farsiweb",
+             "/usr/share/fonts/truetype/noto-color-emoji", "/usr/share/fonts"]
+NASKH = "NotoNaskhArabic-Regular.ttf"
+NASKH_BOLD = "NotoNaskhArabic-Bold.ttf"
+EMOJI = "NotoColorEmoji.ttf"
+EMOJI_SIZE = 109  # the one size of the emoji font's bitmaps
+
+# The palette: soft, bright colours on a cream ground, dark plum ink.
+PALETTE = {
+    "sky": (91, 184, 245), "grass": (92, 201, 120), "sun": (255, 196, 64),
+    "coral": (255, 122, 107), "berry": (236, 96, 160), "lilac": (169, 139, 232),
+    "sea": (64, 196, 196), "sand": (230, 190, 140), "night": (58, 64, 120),
+    "cloud": (236, 240, 248),
+}
+CREAM = (255, 248, 234)
+INK = (59, 51, 85)
+WHITE = (255, 255, 255)
+WORD_COLOURS = ["sky", "grass", "coral", "lilac", "sea", "berry", "sun"]
+
+SAMPLE_RATE = "22050"
+
+
+def find_font(name):
+    for d in FONT_DIRS:
+        for root, _, files in os.walk(d):
+            if name in files:
+                return os.path.join(root, name)
+    raise SystemExit(f"build.py: the font {name} is missing (scripts/setup.sh installs it)")
+
+
+def colour(name):
+    if name.startswith("#") and len(name) == 7:
+        return tuple(int(name[i:i + 2], 16) for i in (1, 3, 5))
+    if name in PALETTE:
+        return PALETTE[name]
+    raise ValueError(f"unknown colour {name!r}")
+
+
+def lighter(rgb, amount):
+    return tuple(int(c + (255 - c) * amount) for c in rgb)
+
+
+def darker(rgb, amount):
+    return tuple(int(c * (1 - amount)) for c in rgb)
+
+
+def safe_name(name):
+    return bool(name) and "/" not in name and "\\" not in name and not name.startswith(".") \
+        and "\0" not in name
+
+
+# ---- drawing (runs in worker processes) --------------------------------------------------
+
+_fonts = {}
+
+
+def font(name, size):
+    from PIL import ImageFont
+    key = (name, size)
+    if key not in _fonts:
+        _fonts[key] = ImageFont.truetype(find_font(name), size,
+                                         layout_engine=ImageFont.Layout.RAQM)
+    return _fonts[key]
+
+
+def canvas(w, h, fill=(0, 0, 0, 0)):
+    from PIL import Image
+    return Image.new("RGBA", (w, h), fill)
+
+
+def rounded(img, box, radius, fill, outline=None, width=0, shadow=True):
+    from PIL import ImageDraw
+    d = ImageDraw.Draw(img)
+    if shadow:
+        x0, y0, x1, y1 = box
+        d.rounded_rectangle((x0, y0 + max(3, (y1 - y0) // 30), x1, y1), radius,
+                            fill=darker(fill, 0.25) + (255,))
+        box = (x0, y0, x1, y1 - max(3, (y1 - y0) // 30))
+    d.rounded_rectangle(box, radius, fill=fill + (255,) if len(fill) == 3 else fill,
+                        outline=outline, width=width)
+
+
+def text_size(text, f):
+    x0, y0, x1, y1 = f.getbbox(text, direction="rtl" if is_rtl(text) else None)
+    return x1 - x0, y1 - y0, x0, y0
+
+
+def is_rtl(text):
+    return any("\u0600" <= c <= "\u06ff" for c in text)
+
+
+def draw_text(img, text, centre, size, fill, bold=True, max_width=None, stroke=0,
+              stroke_fill=None):
+    """Draws text centred on `centre`, shrunk to max_width; Persian is shaped and laid out
+    right to left by raqm."""
+    from PIL import ImageDraw
+    name = NASKH_BOLD if bold else NASKH
+    f = font(name, size)
+    w, h, x0, y0 = text_size(text, f)
+    while max_width and w > max_width and size > 10:
+        size = int(size * 0.9)
+        f = font(name, size)
+        w, h, x0, y0 = text_size(text, f)
+    d = ImageDraw.Draw(img)
+    cx, cy = centre
+    d.text((cx - w / 2 - x0, cy - h / 2 - y0), text, font=f, fill=fill,
+           direction="rtl" if is_rtl(text) else None, stroke_width=stroke,
+           stroke_fill=stroke_fill)
+
+
+def emoji_image(code_points, target):
+    """The emoji (one or more code points joined) scaled to fit a target x target square."""
+    from PIL import Image, ImageDraw
+    f = font(EMOJI, EMOJI_SIZE)
+    text = "".join(chr(int(cp, 16)) for cp in code_points)
+    img = canvas(EMOJI_SIZE * 2 * len(code_points), EMOJI_SIZE * 2)
+    ImageDraw.Draw(img).text((EMOJI_SIZE // 2, EMOJI_SIZE // 2), text, font=f,
+                             embedded_color=True)
+    box = img.getbbox()
+    if not box:
+        # The font draws nothing at all for a code point it has no picture for.
+        raise ValueError(f"the emoji font has no picture for {'+'.join(code_points)} "
+                         "(choose another, or \"card\")")
+    img = img.crop(box)
+    scale = target / max(img.size)
+    return img.resize((max(1, int(img.width * scale)), max(1, int(img.height * scale))),
+                      Image.LANCZOS)
+
+
+def paste_centred(img, part, centre):
+    img.alpha_composite(part, (int(centre[0] - part.width / 2), int(centre[1] - part.height / 2)))
+
+
+def emojis_in(label):
+    """The emoji parts of a label "emoji:1F415+emoji:1F449", else None."""
+    parts = label.split("+")
+    if all(p.startswith("emoji:") for p in parts):
+        return [p[len("emoji:"):] for p in parts]
+    return None
+
+
+def draw_emojis(img, codes, box_w, box_h, centre):
+    size = int(min(box_w / len(codes), box_h) * 0.9)
+    step = box_w / len(codes)
+    for i, cp in enumerate(codes):
+        # Several pictures stand side by side, the first on the left.
+        x = centre[0] - box_w / 2 + step * (i + 0.5)
+        paste_centred(img, emoji_image([cp], size), (x, centre[1]))
+
+
+def draw_background(w, h, rgb, label):
+    from PIL import ImageDraw
+    img = canvas(w, h, lighter(rgb, 0.55) + (255,))
+    d = ImageDraw.Draw(img)
+    for i in range(h):  # a soft vertical gradient
+        t = i / max(1, h - 1)
+        d.line([(0, i), (w, i)], fill=tuple(int(a + (b - a) * t) for a, b in
+                                             zip(lighter(rgb, 0.7), lighter(rgb, 0.35))) + (255,))
+    # Soft light bubbles, blended over the gradient.
+    bubbles = canvas(w, h)
+    b = ImageDraw.Draw(bubbles)
+    r = h // 6
+    for cx, cy, k in ((w * 0.12, h * 0.2, 1.0), (w * 0.85, h * 0.15, 0.7),
+                      (w * 0.7, h * 0.85, 1.3), (w * 0.2, h * 0.8, 0.8)):
+        b.ellipse((cx - r * k, cy - r * k, cx + r * k, cy + r * k), fill=WHITE + (70,))
+    img.alpha_composite(bubbles)
+    d.rectangle((0, int(h * 0.9), w, h), fill=lighter(rgb, 0.1) + (255,))
+    if label != "-":
+        codes = emojis_in(label)
+        if codes:
+            draw_emojis(img, codes, w * 0.5, h * 0.4, (w / 2, h / 2))
+        else:
+            draw_text(img, label, (w / 2, h / 2), h // 8, INK, max_width=w * 0.8)
+    return img
+
+
+def draw_panel(w, h, rgb, label):
+    img = canvas(w, h)
+    rounded(img, (0, 0, w - 1, h - 1), min(w, h) // 8, CREAM, outline=rgb + (255,),
+            width=max(4, min(w, h) // 40), shadow=False)
+    if label != "-":
+        band = min(h // 4, 160)
+        rounded(img, (min(w, h) // 16, min(w, h) // 16, w - 1 - min(w, h) // 16,
+                      min(w, h) // 16 + band), band // 3, rgb, shadow=False)
+        codes = emojis_in(label)
+        centre = (w / 2, min(w, h) // 16 + band / 2)
+        if codes:
+            draw_emojis(img, codes, w * 0.4, band * 0.8, centre)
+        else:
+            draw_text(img, label, centre, int(band * 0.55), WHITE, max_width=w * 0.85)
+    return img
+
+
+def draw_button(w, h, rgb, label):
+    img = canvas(w, h)
+    rounded(img, (0, 0, w - 1, h - 1), h // 2, rgb)
+    if label != "-":
+        codes = emojis_in(label)
+        if codes:
+            draw_emojis(img, codes, w * 0.6, h * 0.7, (w / 2, h * 0.47))
+        else:
+            draw_text(img, label, (w / 2, h * 0.45), int(h * 0.45), WHITE, max_width=w * 0.8)
+    return img
+
+
+def draw_card(w, h, rgb, label):
+    img = canvas(w, h)
+    rounded(img, (0, 0, w - 1, h - 1), min(w, h) // 5, WHITE, outline=rgb + (255,),
+            width=max(3, min(w, h) // 18))
+    if label != "-":
+        codes = emojis_in(label)
+        if codes:
+            draw_emojis(img, codes, w * 0.7, h * 0.7, (w / 2, h / 2))
+        else:
+            draw_text(img, label, (w / 2, h * 0.46), int(h * 0.5), INK, max_width=w * 0.8)
+    return img
+
+
+def draw_icon(w, h, rgb, label):
+    from PIL import ImageDraw
+    img = canvas(w, h)
+    d = ImageDraw.Draw(img)
+    r = min(w, h) / 2 - 2
+    cx, cy = w / 2, h / 2
+    d.ellipse((cx - r, cy - r + 3, cx + r, cy + r), fill=darker(rgb, 0.25) + (255,))
+    d.ellipse((cx - r, cy - r, cx + r, cy + r - 3), fill=rgb + (255,))
+    d.ellipse((cx - r * 0.82, cy - r * 0.82, cx + r * 0.82, cy + r * 0.82),
+              fill=lighter(rgb, 0.6) + (255,))
+    codes = emojis_in(label)
+    if codes:
+        draw_emojis(img, codes, r * 1.3, r * 1.3, (cx, cy))
+    elif label != "-":
+        draw_text(img, label, (cx, cy), int(r * 1.1), INK, max_width=r * 1.4)
+    return img
+
+
+def draw_character(w, h, rgb, label):
+    img = canvas(w, h)
+    codes = emojis_in(label)
+    if codes:
+        draw_emojis(img, codes, w * 0.95, h * 0.95, (w / 2, h / 2))
+    else:
+        rounded(img, (0, 0, w - 1, h - 1), min(w, h) // 3, rgb)
+        draw_text(img, label, (w / 2, h / 2), int(h * 0.4), WHITE, max_width=w * 0.8)
+    return img
+
+
+ART_KINDS = {"background": draw_background, "panel": draw_panel, "button": draw_button,
+             "card": draw_card, "icon": draw_icon, "character": draw_character}
+
+
+def draw_art(row):
+    w, h = (int(v) for v in row["size"].split("x"))
+    return ART_KINDS[row["kind"]](w, h, colour(row["colour"]), row["label"])
+
+
+def word_colour(index):
+    return PALETTE[WORD_COLOURS[index % len(WORD_COLOURS)]]
+
+
+def draw_piece(letter, form, rgb):
+    """A letter piece: the letter in its joined form, white on a round-cornered tile."""
+    size = int(lessons.PIECE_SIZE * 100)
+    img = canvas(size, size)
+    rounded(img, (4, 4, size - 5, size - 5), size // 5, rgb)
+    draw_text(img, persian.shaped_piece(letter, form), (size / 2, size * 0.46), int(size * 0.6),
+              WHITE, max_width=size * 0.85)
+    return img
+
+
+def draw_word_row(word, filled, rgb):
+    """The word as its letters stand on their places: pale letters (filled) or their outline,
+    each in its joined form, centred on its place."""
+    n = len(word.letters)
+    xs = lessons.row(n, lessons.place_spacing(n))
+    size = int(lessons.PIECE_SIZE * 100)
+    w = int((max(xs) - min(xs)) * 100) + size
+    img = canvas(w, size)
+    for (letter, form), x in zip(persian.joined_forms(word.word), xs):
+        centre = (w / 2 + x * 100, size * 0.46)
+        text = persian.shaped_piece(letter, form)
+        if filled:
+            draw_text(img, text, centre, int(size * 0.6), lighter(rgb, 0.6) + (255,),
+                      max_width=size * 0.85)
+        else:
+            # A see-through fill over a wide stroke leaves only the letter's outline.
+            draw_text(img, text, centre, int(size * 0.6), (0, 0, 0, 0), max_width=size * 0.85,
+                      stroke=5, stroke_fill=darker(rgb, 0.2) + (255,))
+    return img
+
+
+def draw_picture(word, rgb):
+    size = 260
+    if word.picture.startswith("emoji:"):
+        img = canvas(size, size)
+        paste_centred(img, emoji_image([word.picture[len("emoji:"):]], int(size * 0.92)),
+                      (size / 2, size / 2))
+        return img
+    # No emoji fits: the word large on a coloured card.
+    img = canvas(size, size)
+    rounded(img, (6, 6, size - 7, size - 7), size // 6, rgb)
+    draw_text(img, word.word, (size / 2, size * 0.46), int(size * 0.38), WHITE,
+              max_width=size * 0.8)
+    return img
+
+
+def draw_sentence_card(text, rgb):
+    w, h = (int(v * 100) for v in lessons.CARD_SIZE)
+    return draw_card(w, h, rgb, text)
+
+
+def draw_letter(letter, rgb):
+    size = 200
+    img = draw_icon(size, size, rgb, "-")
+    draw_text(img, letter, (size / 2, size * 0.45), int(size * 0.55), INK, max_width=size * 0.6)
+    return img
+
+
+def draw_tile(lesson, taught, rgb):
+    """A lesson's tile of the letter menu: its number and the letters it teaches."""
+    w, h = 250, 200
+    img = canvas(w, h)
+    rounded(img, (0, 0, w - 1, h - 1), 36, rgb)
+    digits = "".join("۰۱۲۳۴۵۶۷۸۹"[int(c)] for c in str(lesson))
+    draw_text(img, digits, (w / 2, h * 0.24), 52, WHITE)
+    draw_text(img, " ".join(taught), (w / 2, h * 0.62), 70, WHITE, max_width=w * 0.88)
+    return img
+
+
+def draw_title_card(w, h):
+    img = draw_background(w, h, PALETTE["sun"], "-")
+    paste_centred(img, emoji_image(["1F99C"], h // 3), (w / 2, h * 0.32))
+    draw_text(img, "زورانو", (w / 2, h * 0.62), h // 6, INK)
+    draw_text(img, "الفبای فارسی برای بچه‌ها", (w / 2, h * 0.8), h // 16, darker(INK, 0.1))
+    return img
+
+
+def picture_job(kind, args, path):
+    builders = {"art": draw_art, "piece": draw_piece, "word-row": draw_word_row,
+                "picture": draw_picture, "card": draw_sentence_card, "letter": draw_letter,
+                "tile": draw_tile, "title": draw_title_card}
+    img = builders[kind](*args)
+    img.save(path, optimize=True)
+    return path
+
+
+# ---- sounds -------------------------------------------------------------------------------
+
+NOTE_STEPS = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+
+
+def note_frequency(note):
+    name, octave = note[:-1], int(note[-1])
+    step = NOTE_STEPS[name[0]] + (1 if name.endswith("#") else -1 if name.endswith("b") else 0)
+    return 440.0 * 2 ** ((step + 12 * (octave - 4)) / 12)
+
+
+def tune_chains(text):
+    """sox effect chains of a tune "tempo note note ...": one pluck (or rest) per note."""
+    tempo, *notes = text.split()
+    beat = 60.0 / float(tempo)
+    chains = []
+    for n in notes:
+        length = beat
+        if "*" in n:
+            n, k = n.split("*")
+            length *= float(k)
+        elif "/" in n:
+            n, k = n.split("/")
+            length /= float(k)
+        if n == "-":
+            chains.append(["synth", f"{length:.3f}", "sine", "0"])
+        else:
+            chains.append(["synth", f"{length:.3f}", "pluck", f"{note_frequency(n):.2f}",
+                           "fade", "0", f"{length:.3f}", f"{min(0.2, length / 2):.3f}"])
+    out = []
+    for i, c in enumerate(chains):
+        if i:
+            out.append(":")
+        out += c
+    return out
+
+
+def run(cmd):
+    done = subprocess.run(cmd, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError(f"{' '.join(cmd)}\n{done.stderr.strip()}")
+
+
+def sound_job(kind, text, path, scratch):
+    wav = os.path.join(scratch, os.path.basename(path) + ".wav")
+    if kind in ("say", "say-en"):
+        voice = ["-v", "fa", "-s", "135", "-p", "62"] if kind == "say" else \
+            ["-v", "en-us", "-s", "140", "-p", "60"]
+        run(["espeak-ng", *voice, "-a", "160", "-w", wav, text])
+        run(["sox", wav, "-r", SAMPLE_RATE, "-c", "1", path, "pad", "0.05", "0.1"])
+    elif kind == "effect":
+        run(["sox", "-n", "-r", SAMPLE_RATE, "-c", "1", path, *text.split()])
+    elif kind == "tune":
+        run(["sox", "-n", "-r", SAMPLE_RATE, "-c", "1", wav, *tune_chains(text)])
+        # Three rounds of the melody, softly echoed, to loop under a scene.
+        run(["sox", wav, path, "vol", "0.7", "repeat", "2", "reverb", "30", "fade", "0.2"])
+    else:
+        raise ValueError(f"unknown sound kind {kind!r}")
+    os.remove(wav) if os.path.exists(wav) else None
+    return path
+
+
+# ---- the plan -----------------------------------------------------------------------------
+
+def plan():
+    """Every file to make: ([(kind, name, picture job)], [(name, sound job)])."""
+    pictures, sounds = [], []
+    letters = persian.letter_index()
+    for i, w in enumerate(persian.words()):
+        rgb = word_colour(i)
+        for j, (letter, form) in enumerate(persian.joined_forms(w.word)):
+            pictures.append((f"piece-{w.key}-{j + 1}", ("piece", (letter, form, rgb))))
+        pictures.append((f"{w.key}-outline", ("word-row", (w, False, rgb))))
+        pictures.append((f"{w.key}-faded", ("word-row", (w, True, rgb))))
+        pictures.append((f"{w.key}-picture", ("picture", (w, rgb))))
+        for j, text in enumerate(w.sentence):
+            pictures.append((f"card-{w.key}-{j + 1}", ("card", (text, rgb))))
+            sounds.append((f"{w.key}-w{j + 1}", ("say", text)))
+        sounds.append((f"{w.key}-complete", ("say", w.word)))
+        sounds.append((f"{w.key}-translation", ("say-en", w.meaning)))
+        if w.sentence:
+            sounds.append((f"{w.key}-sentence", ("say", " ".join(w.sentence))))
+    for i, l in enumerate(letters.values()):
+        pictures.append((f"letter-{l.name}", ("letter", (l.letter, word_colour(i)))))
+        sounds.append((f"letter-{l.name}", ("say", l.spoken)))
+    for lesson, taught in persian.lesson_letters().items():
+        pictures.append((f"letter-tile-{lesson}", ("tile", (lesson, taught,
+                                                             word_colour(lesson - 1)))))
+    for row in persian.read_table("art.tsv"):
+        if row["kind"] not in ART_KINDS:
+            raise SystemExit(f"art.tsv: {row['name']} has the unknown kind {row['kind']}")
+        pictures.append((row["name"], ("art", (row,))))
+    for row in persian.read_table("sounds.tsv"):
+        sounds.append((row["name"], (row["kind"], row["text"])))
+    for kind, items in (("sprite", pictures), ("clip", sounds)):
+        seen = set()
+        for name, _ in items:
+            if not safe_name(name):
+                raise SystemExit(f"build.py: the {kind} name {name!r} cannot be a file name")
+            if name in seen:
+                raise SystemExit(f"build.py: the {kind} {name} is made twice")
+            seen.add(name)
+    return pictures, sounds
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 2),
+                    help="pictures drawn and sounds made at once (default: up to 6)")
+    args = ap.parse_args()
+    started = time.monotonic()
+    out = os.path.abspath(args.out)
+    for sub in ("sprites", "sounds", "fonts", "video"):
+        os.makedirs(os.path.join(out, sub), exist_ok=True)
+    pictures, sounds = plan()
+    pictures.append(("zorano-intro", ("title", (1920, 1080))))  # the intro video's poster
+
+    failures = []
+    with tempfile.TemporaryDirectory() as scratch, \
+            ProcessPoolExecutor(max_workers=args.jobs) as draw, \
+            ThreadPoolExecutor(max_workers=args.jobs) as speak:
+        futures = []
+        for name, (kind, job_args) in pictures:
+            folder = "video" if kind == "title" else "sprites"
+            path = os.path.join(out, folder, name + ".png")
+            futures.append((name, draw.submit(picture_job, kind, job_args, path)))
+        for name, (kind, text) in sounds:
+            path = os.path.join(out, "sounds", name + ".ogg")
+            futures.append((name, speak.submit(sound_job, kind, text, path, scratch)))
+        for name, f in futures:
+            try:
+                f.result()
+            except Exception as e:  # noqa: BLE001 - every failure is listed, then the build fails
+                failures.append(f"{name}: {e}")
+    if failures:
+        sys.exit("build.py: could not make\n  " + "\n  ".join(failures))
+
+    shutil.copyfile(find_font(NASKH), os.path.join(out, "fonts", "default.ttf"))
+    with open(os.path.join(out, "manifest.tsv"), "w", encoding="utf-8") as m:
+        m.write("kind\tname\n")
+        for name, (kind, _) in pictures:
+            m.write(f"{'video' if kind == 'title' else 'sprite'}\t{name}\n")
+        for name, _ in sounds:
+            m.write(f"clip\t{name}\n")
+        m.write("font\tdefault\n")
+    size = sum(os.path.getsize(os.path.join(r, f)) for r, _, fs in os.walk(out) for f in fs)
+    print(f"content: {len(pictures)} pictures, {len(sounds)} sounds, "
+          f"{size / 1e6:.1f} MB in {out}, {time.monotonic() - started:.1f} s")
+
+
+if __name__ == "__main__":
+    main()

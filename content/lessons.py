@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""Writes the lesson scenes and their run scripts from content/words.tsv.
+
+Each word of the table gets one scene: the word puzzle (its letters dragged onto their places
+under its picture), then its sentence puzzle (the sentence's words as cards), then the way on
+to the next word. The first word of lesson n is the scene "Ln", the next ones "Ln-2", "Ln-3" ...;
+the last word of a lesson leads to the next lesson, the last of all back to the letter menu.
+Beside each scene, "<scene>.solve.run" solves it as a child would and waits for the next scene.
+
+    content/lessons.py [--out DIR]     (default: scenes/ of the source tree)
+
+The sprite and clip names used here are the ones content/build.py makes from the same table.
+"""
+
+import argparse
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import persian  # noqa: E402
+
+GENERATED = ("Generated from content/words.tsv by content/lessons.py (make content); "
+             "edit the table, not this file. ")
+
+WORD_Y, PIECES_Y = 1.0, -3.0  # the word's places, and the row the letters start in
+SENTENCE_Y, CARDS_Y = -1.2, -3.6  # the sentence's places, and the row its cards start in
+PIECE_SIZE, PLACE_SIZE = 1.5, 1.0
+CARD_SIZE = (2.2, 1.1)
+CARD_SPACING = 2.6
+FIRST_DRAG_AT = 1.0  # seconds after the scene starts
+DRAG_SECONDS, BETWEEN_DRAGS = 0.4, 0.5
+WORD_ANIMTIME, SENTENCE_ANIMTIME = 3.0, 2.0
+NEXT_AFTER = 3.0  # the next scene loads this long after the way on is shown (splash)
+
+
+def r2(x):
+    v = round(x, 2)
+    return int(v) if v == int(v) else v
+
+
+def row(n, spacing):
+    """x of n slots centred on 0, right to left (slot 0 on the right, where reading starts)."""
+    return [r2((n - 1) / 2 * spacing - i * spacing) for i in range(n)]
+
+
+def place_spacing(n):
+    return min(2.5, 14 / (n - 1)) if n > 1 else 0
+
+
+def start_slots(n):
+    """Where piece i starts: the slots of the start row, shuffled by one rule for every word so
+    that no letter starts under its own place's turn (piece 1 stays rightmost)."""
+    xs = row(n, min(5.0, 15 / (n - 1)) if n > 1 else 0)
+    order = [1, 0] if n == 2 else [(-i) % n for i in range(n)]
+    return [xs[order[i]] for i in range(n)]
+
+
+def card_start_slots(m):
+    xs = row(m, min(4.0, 12 / (m - 1)) if m > 1 else 0)
+    order = [1, 0] if m == 2 else [(-i) % m for i in range(m)]
+    return [xs[order[i]] for i in range(m)]
+
+
+def sprite(name, order=0):
+    c = {"type": "SpriteRenderer", "sprite": name}
+    if order:
+        c["sortingOrder"] = order
+    return c
+
+
+def audio(clip, length, **more):
+    return {"type": "AudioSource", "clip": clip, "length": length, **more}
+
+
+def manager(puzzle_count, move, animtime, complete_clip, complete_length, **refs):
+    fields = {"type": "GameManager", "PuzzleCount": puzzle_count, "move": move,
+              "CurPuzzleCount": 0, "animtime": animtime}
+    fields.update(refs)
+    return [audio(complete_clip, complete_length), fields]
+
+
+def word_scene(word, index, count, scene, next_scene):
+    L = persian.letter_index()
+    n = len(word.letters)
+    table = word.component
+    ends = end_animations(table)
+    places = row(n, place_spacing(n))
+    starts = start_slots(n)
+    m = len(word.sentence)
+    sentence_places = row(m, CARD_SPACING)
+    card_starts = card_start_slots(m)
+    key = word.key
+    taught = L[word.letter].name
+    comment = (GENERATED + f"Lesson {word.lesson}, word {index} of {count}: {word.word} "
+               f"({word.meaning}). The child drags its {n} letters onto their places under the "
+               f"picture; the manager cheers and moves on to the sentence \""
+               f"{' '.join(word.sentence)}\", whose {m} word cards go onto their places; then "
+               f"the way on to \"{next_scene}\" shows and opens it by itself after "
+               f"{NEXT_AFTER:g} s. The back key goes to the letter menu.")
+
+    pieces = []
+    for i, letter in enumerate(word.letters):
+        name = str(i + 1)
+        pieces.append({
+            "name": name, "position": [starts[i], PIECES_Y],
+            "components": [
+                audio(f"letter-{L[letter].name}", 0.8),
+                {"type": "Rig", "animation": "idle", "loop": True, "sortingOrder": 2,
+                 "animations": {"play": 0.6, "idle": 1.5, ends[i]: 1.2}},
+                sprite(f"piece-{key}-{name}", 2),
+                {"type": "BoxCollider2D", "size": [PIECE_SIZE, PIECE_SIZE], "body": True},
+                {"type": table, "gm": "manager", "snd": "sounds/place",
+                 "skeleUnit": "word/rig"}]})
+
+    cards = []
+    for j, _ in enumerate(word.sentence):
+        name = str(j + 1)
+        cards.append({
+            "name": name, "position": [card_starts[j], CARDS_Y],
+            "components": [
+                audio(f"{key}-w{name}", 0.8),
+                sprite(f"card-{key}-{name}", 3),
+                {"type": "Animator", "state": "wobble", "lengths": {"wobble": 0.8}},
+                {"type": "BoxCollider2D", "size": list(CARD_SIZE), "body": True},
+                {"type": "Dragjomle", "gm": "sentence/manager", "anim": f"sentence/cards/{name}",
+                 "snd": "sounds/card"}]})
+
+    shared_refs = dict(changescene="transitions", skeleharf="letter", tooti="toot",
+                       sagfarar="dogs/runner", sagetaajob="dogs/surprised",
+                       sagearrow="dogs/pointer", toot="toot", reset="next", fast1="fast1",
+                       fast2="fast2", newword=None, jiqjiqqq="sounds/squeak",
+                       tarjome1="sounds/translation1", tarjome2="sounds/translation2",
+                       backmusic="music", coins="coins", winnn="stars")
+
+    skip = [{"type": "SpriteRenderer", "sprite": "skip-button", "sortingOrder": 8},
+            {"type": "Button",
+             "onClick": [{"target": "loader", "call": "go2LevelAsync", "arg": next_scene}]},
+            {"type": "BoxCollider2D", "size": [1.2, 1]}]
+
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographicSize": 5}]},
+        {"name": "background", "components": [sprite("lesson-background", -10)]},
+        {"name": "music",
+         "components": [audio("lesson-music", 24, loop=True, playOnAwake=True)]},
+        {"name": "manager",
+         "components": manager(n, 1, WORD_ANIMTIME, f"{key}-complete", 1.6,
+                               QMark="QMark", WinAnim="word/win", skelewin="word/outline",
+                               kamrangewin="word/faded", kalameewin="word",
+                               skeleUnit="word/rig", kalame2="sentence",
+                               obj2="sentence-stage", **shared_refs)},
+        {"name": "transitions",
+         "components": [{"type": "Animator", "state": "kalame1",
+                         "lengths": {"k1toj1": 1.5, "j1tok2": 1.5, "k2toj2": 1.5}}]},
+        {"name": "letter", "position": [-7, 3.6],
+         "comment": f"The letter this word teaches: {word.letter}.",
+         "components": [{"type": "Animator", "state": "intro",
+                         "lengths": {"intro": 2, "idle": 1}},
+                        sprite(f"letter-{taught}")]},
+        {"name": "picture", "position": [0, 3.4], "components": [sprite(f"{key}-picture", 1)]},
+        {"name": "QMark", "position": [2, 4.2], "components": [sprite("question-mark", 2)]},
+        {"name": "word", "position": [0, WORD_Y],
+         "components": [{"type": "Animator", "state": "kalame", "lengths": {"kalame": 2}}],
+         "children": [
+             {"name": "rig", "comment": "The word's rig; its pictures are the word's "
+                                          "other parts, so its renderer draws none.",
+              "components": [{"type": "Rig", "animation": "idle", "loop": True,
+                              "sortingOrder": 0, "animations": {"idle": 2, "play": 1.2}},
+                             {"type": "SpriteRenderer", "sprite": ""}]},
+             {"name": "win",
+              "components": [{"type": "Animator", "state": "still", "lengths": {"Win": 2.5}}]},
+             {"name": "outline", "components": [sprite(f"{key}-outline", -3)]},
+             {"name": "faded", "components": [sprite(f"{key}-faded", -4)]}]},
+        {"name": "places", "comment": "Where the letters go, right to left.",
+         "children": [{"name": str(i + 1), "position": [x, WORD_Y],
+                       "components": [{"type": "BoxCollider2D",
+                                       "size": [PLACE_SIZE, PLACE_SIZE]}]}
+                      for i, x in enumerate(places)]},
+        {"name": "pieces", "comment": "The letters, shuffled along the bottom.",
+         "children": pieces},
+        {"name": "toot", "active": False, "position": [6.5, 2.5], "comment": "The parrot.",
+         "components": [audio("parrot-bravo", 1.4),
+                        {"type": "Rig", "animation": "idle", "loop": True, "sortingOrder": 4,
+                         "animations": {"win": 1.5, "omadan": 1.1, "idle": 2}},
+                        sprite("parrot", 4)]},
+        {"name": "dogs",
+         "children": [
+             {"name": "runner", "position": [-7.6, -1.2],
+              "components": [{"type": "Rig", "animation": "idle", "loop": True,
+                              "animations": {"play": 1, "idle": 2}},
+                             sprite("dog-running", 1)]},
+             {"name": "surprised", "position": [-7.6, -1.2],
+              "components": [sprite("dog-surprised", 2)]},
+             {"name": "pointer", "position": [7.5, -1.5],
+              "components": [{"type": "Rig", "animation": "idle", "loop": True,
+                              "animations": {"arrow": 1, "idle": 2}},
+                             sprite("dog-pointing", 1)]}]},
+        {"name": "stars", "active": False, "components": [sprite("stars", 5)]},
+        {"name": "coins", "active": False, "position": [7, 4],
+         "components": [sprite("coins", 6)]},
+        {"name": "sentence-stage", "active": False, "position": [0, -2.4],
+         "components": [sprite("sentence-background", -5)]},
+        {"name": "sentence", "active": False,
+         "comment": f"The sentence: {' '.join(word.sentence)}",
+         "children": [
+             {"name": "manager",
+              "components": manager(m, 4, SENTENCE_ANIMTIME, f"{key}-sentence", 2.5,
+                                    QMark=None, WinAnim="sentence/win",
+                                    skelewin="sentence/places", kamrangewin=None,
+                                    kalameewin="sentence/shine", skeleUnit="word/rig",
+                                    kalame2=None, obj2=None, **shared_refs)},
+             {"name": "win",
+              "components": [{"type": "Animator", "state": "still", "lengths": {"Win": 2}}]},
+             {"name": "shine",
+              "components": [{"type": "Animator", "state": "shine", "lengths": {"shine": 1}}]},
+             {"name": "places", "comment": "Where the words go, right to left.",
+              "children": [{"name": str(j + 1), "position": [x, SENTENCE_Y],
+                            "components": [sprite("card-slot", -3),
+                                           {"type": "BoxCollider2D",
+                                            "size": [PLACE_SIZE, PLACE_SIZE]}]}
+                           for j, x in enumerate(sentence_places)]},
+             {"name": "cards", "comment": "The sentence's words, shuffled along the bottom.",
+              "children": cards}]},
+        {"name": "next", "active": False, "position": [0, -3.4],
+         "comment": f"The way on to \"{next_scene}\": a tap, or by itself after "
+                    f"{NEXT_AFTER:g} s.",
+         "components": [sprite("next-button", 8),
+                        {"type": "BoxCollider2D", "size": [2, 2]},
+                        {"type": "OpenLevel", "levelName": next_scene},
+                        {"type": "splash", "nextscene": next_scene}]},
+        {"name": "fast1", "active": False, "position": [8, -4.3],
+         "comment": "Skip the sentence: straight to the next word.", "components": skip},
+        {"name": "fast2", "active": False, "position": [8, -4.3], "components": skip},
+        {"name": "loader", "components": [{"type": "golayout"}]},
+        {"name": "back", "components": [{"type": "bk", "sceneName": "main"}]},
+        {"name": "sounds",
+         "children": [
+             {"name": "place", "components": [audio("letter-placed", 0.5)]},
+             {"name": "card", "components": [audio("card-placed", 0.5)]},
+             {"name": "squeak", "components": [audio("squeak", 0.4)]},
+             {"name": "translation1", "components": [audio(f"{key}-translation", 1.5)]},
+             {"name": "translation2", "components": [audio(f"{key}-sentence", 2.5)]}]},
+    ]
+    return {"comment": comment, "objects": objects}
+
+
+def end_animations(component):
+    """The end animation of each piece, from the placement tables in games/drag_piece.cpp."""
+    return PLACEMENT_TABLES[component]
+
+
+def read_placement_tables():
+    """{component: ["end2", "end3", ...]} parsed from the compile-time table of the pieces."""
+    import re
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    text = open(os.path.join(root, "games", "drag_piece.cpp"), encoding="utf-8").read()
+    tables = {}
+    for name, ends in re.findall(r'\{"(\w+)",\s*\{([0-9, ]+)\}\}', text):
+        tables[name] = [f"end{e.strip()}" for e in ends.split(",") if e.strip() != "0"]
+    return tables
+
+
+PLACEMENT_TABLES = read_placement_tables()
+
+
+def solve_script(word, scene, next_scene):
+    n = len(word.letters)
+    places = row(n, place_spacing(n))
+    starts = start_slots(n)
+    m = len(word.sentence)
+    sentence_places = row(m, CARD_SPACING)
+    card_starts = card_start_slots(m)
+    lines = [f"# Generated from content/words.tsv by content/lessons.py: solves \"{scene}\"",
+             f"# ({word.meaning}) as a child would, letter by letter and then the sentence",
+             f"# card by card, and waits for the next scene \"{next_scene}\".",
+             f"wait {FIRST_DRAG_AT:g}"]
+    for i in range(n):
+        if i:
+            lines.append(f"wait {BETWEEN_DRAGS:g}")
+        lines.append(f"drag {starts[i]:g} {PIECES_Y:g} {places[i]:g} {WORD_Y:g} {DRAG_SECONDS:g}")
+    # The sentence shows 1.5 + animtime seconds after the last letter is placed.
+    lines.append(f"wait {1.5 + WORD_ANIMTIME + 1:g}")
+    for j in range(m):
+        if j:
+            lines.append(f"wait {BETWEEN_DRAGS:g}")
+        lines.append(f"drag {card_starts[j]:g} {CARDS_Y:g} {sentence_places[j]:g} "
+                     f"{SENTENCE_Y:g} {DRAG_SECONDS:g}")
+    lines.append(f"wait {1.5 + SENTENCE_ANIMTIME + NEXT_AFTER + 1:g}")
+    return "\n".join(lines) + "\n"
+
+
+def scene_plan():
+    """[(word, index in its lesson, words in the lesson, scene, next scene)] in table order."""
+    plan = []
+    lessons = persian.lessons()
+    numbers = list(lessons)
+    for li, lesson in enumerate(numbers):
+        ws = lessons[lesson]
+        for i, w in enumerate(ws, start=1):
+            scene = persian.lesson_scene(w, i)
+            if i < len(ws):
+                nxt = persian.lesson_scene(ws[i], i + 1)
+            elif li + 1 < len(numbers):
+                nxt = f"L{numbers[li + 1]}"
+            else:
+                nxt = "main"
+            plan.append((w, i, len(ws), scene, nxt))
+    return plan
+
+
+def dumps(value, indent=0, width=100):
+    """JSON with every short object or list on one line and longer ones opened up, so that a
+    scene reads like the hand-written ones."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, list):
+        items = [pad + dumps(v, indent + 2, width) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+    items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dumps(v, indent + 2, width)
+             for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+
+
+def generated_files():
+    """{file name: text} of every scene and run script the table makes."""
+    files = {}
+    for word, index, count, scene, nxt in scene_plan():
+        if word.component not in PLACEMENT_TABLES:
+            sys.exit(f"lessons.py: {word.component} has no placement table in games/")
+        files[scene + ".json"] = dumps(word_scene(word, index, count, scene, nxt)) + "\n"
+        files[scene + ".solve.run"] = solve_script(word, scene, nxt)
+    return files
+
+
+def stale_files(folder, files):
+    """Files an earlier table made that this one does not: generated, and no longer planned."""
+    stale = []
+    for name in sorted(os.listdir(folder)):
+        if name in files or not (name.endswith(".json") or name.endswith(".solve.run")):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            if "content/lessons.py" in f.read(400):
+                stale.append(name)
+    return stale
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(root, "scenes"))
+    ap.add_argument("--check", action="store_true",
+                    help="write nothing; fail when the folder's scenes differ from the table's")
+    ap.add_argument("--stamp", help="touch this file when done (for the build)")
+    args = ap.parse_args()
+    files = generated_files()
+    if args.check:
+        differ = []
+        for name, text in files.items():
+            path = os.path.join(args.out, name)
+            if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
+                differ.append(name)
+        differ += stale_files(args.out, files)
+        if differ:
+            sys.exit("lessons.py: these scenes differ from content/words.tsv (run make "
+                     "content and commit them):\n  " + "\n  ".join(differ))
+        return
+    os.makedirs(args.out, exist_ok=True)
+    for name, text in files.items():
+        path = os.path.join(args.out, name)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old != text:  # unchanged scenes keep their time stamps
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    for name in stale_files(args.out, files):
+        os.remove(os.path.join(args.out, name))
+    if args.stamp:
+        with open(args.stamp, "w") as f:
+            f.write("")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,325 @@
+// The game's content against the code and the scenes: the word table of content/ against the
+// placement tables of the word pieces, the lesson scenes against the table, every name a scene
+// gives against the built content folder, and every lesson solved by its run script.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_script.h"
+#include "games/drag_piece.h"
+#include "games/game_manager.h"
+#include "tests/support/harness.h"
+
+namespace zorano::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Row = std::map<std::string, std::string>;
+
+const fs::path kSource = ZORANO_SOURCE_DIR;
+const fs::path kContent = ZORANO_CONTENT_DIR;
+
+// The rows of a tab-separated table of content/, '#' lines left out.
+std::vector<Row> table(const std::string& name) {
+    std::ifstream in(kSource / "content" / name);
+    EXPECT_TRUE(in) << name;
+    std::vector<std::string> header;
+    std::vector<Row> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        std::stringstream cellsOf(line);
+        for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+        if (header.empty()) {
+            header = cells;
+            continue;
+        }
+        EXPECT_EQ(cells.size(), header.size()) << name << ": " << line;
+        Row row;
+        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string part; in >> part;) out.push_back(part);
+    return out;
+}
+
+std::string withoutBreaks(std::string text) {  // spaces and ZWNJ out
+    for (const std::string& brk : {std::string(" "), std::string("\u200c")})
+        for (size_t at; (at = text.find(brk)) != std::string::npos;) text.erase(at, brk.size());
+    return text;
+}
+
+nlohmann::json sceneFile(const fs::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+std::vector<fs::path> sceneFiles() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(kSource / "scenes"))
+        if (e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Calls `visit(component)` for every component of every object of a scene, children included.
+template <class F>
+void eachComponent(const nlohmann::json& objects, F&& visit) {
+    for (const auto& o : objects) {
+        for (const auto& c : o.value("components", nlohmann::json::array())) visit(c);
+        if (o.contains("children")) eachComponent(o["children"], visit);
+    }
+}
+
+// The lesson of a lesson scene: "L3" and "L3-2" are lesson 3; 0 for other scenes.
+int lessonOf(const std::string& scene) {
+    if (scene.size() < 2 || scene[0] != 'L' || !std::isdigit(static_cast<unsigned char>(scene[1])))
+        return 0;
+    if (scene.size() > 2 && scene[2] != '-') return 0;
+    return scene[1] - '0';
+}
+
+const games::RigDragPiece* wordPiece(const std::string& component) {
+    static std::map<std::string, std::unique_ptr<Component>> made;
+    auto& c = made[component];
+    if (!c) {
+        const TypeInfo* type = allComponents().find(component);
+        if (!type) return nullptr;
+        c = type->create();
+    }
+    return dynamic_cast<const games::RigDragPiece*>(c.get());
+}
+
+TEST(WordTable, EachWordHasOneLetterForEachPieceItsPlacementTableTakes) {
+    for (const Row& w : table("words.tsv")) {
+        SCOPED_TRACE(w.at("component") + " " + w.at("word"));
+        const games::RigDragPiece* piece = wordPiece(w.at("component"));
+        ASSERT_NE(piece, nullptr) << "not a word piece";
+        const size_t letters = split(w.at("letters")).size();
+        for (size_t name = 1; name <= letters; ++name)
+            EXPECT_NE(games::endAnimation(piece->placementTable(), std::to_string(name)), "")
+                << "piece " << name;
+        EXPECT_EQ(games::endAnimation(piece->placementTable(), std::to_string(letters + 1)), "")
+            << "the table takes more pieces than the word has letters";
+    }
+}
+
+TEST(WordTable, NamesEveryWordPieceOnce) {
+    std::multiset<std::string> inTable;
+    for (const Row& w : table("words.tsv")) inTable.insert(w.at("component"));
+    ComponentRegistry words;
+    games::addWordPieces(words);
+    std::multiset<std::string> pieces;
+    for (const std::string& name : words.names()) pieces.insert(name);
+    EXPECT_EQ(pieces.size(), 55u);
+    EXPECT_EQ(inTable, pieces);
+}
+
+TEST(WordTable, WritesPersianLettersOnlyAndSpellsEachWordByItsLetters) {
+    std::map<std::string, size_t> alphabet;  // letter, its place in the alphabet
+    for (const Row& l : table("letters.tsv")) alphabet.emplace(l.at("letter"), alphabet.size());
+    ASSERT_EQ(alphabet.size(), 33u);  // the 32 letters, and alef with madda
+
+    std::map<int, std::pair<size_t, size_t>> taught;  // lesson: first and last letter taught
+    for (const Row& w : table("words.tsv")) {
+        SCOPED_TRACE(w.at("component") + " " + w.at("word"));
+        for (const char* field : {"word", "letters", "sentence", "letter"}) {
+            EXPECT_EQ(w.at(field).find("\u064a"), std::string::npos) << field << ": Arabic yeh";
+            EXPECT_EQ(w.at(field).find("\u0643"), std::string::npos) << field << ": Arabic kaf";
+        }
+        std::string spelled;
+        for (const std::string& letter : split(w.at("letters"))) {
+            EXPECT_TRUE(alphabet.count(letter)) << "not a Persian letter: " << letter;
+            spelled += letter;
+        }
+        EXPECT_EQ(withoutBreaks(w.at("word")), spelled);
+        ASSERT_TRUE(alphabet.count(w.at("letter")));
+        EXPECT_NE(spelled.find(w.at("letter")), std::string::npos) << "teaches a letter it lacks";
+        const int lesson = std::stoi(w.at("lesson"));
+        EXPECT_GE(lesson, 1);
+        EXPECT_LE(lesson, 9);
+        const size_t at = alphabet.at(w.at("letter"));
+        auto [it, fresh] = taught.try_emplace(lesson, at, at);
+        it->second = {std::min(it->second.first, at), std::max(it->second.second, at)};
+    }
+    ASSERT_EQ(taught.size(), 9u);
+    for (auto it = taught.begin(); std::next(it) != taught.end(); ++it)
+        EXPECT_LT(it->second.second, std::next(it)->second.first)
+            << "lesson " << it->first << " teaches letters that come after lesson "
+            << std::next(it)->first << "'s";
+}
+
+TEST(LessonScenes, PlayEachWordPieceInExactlyTheLessonOfTheTable) {
+    std::map<std::string, std::set<int>> playedIn;
+    for (const fs::path& path : sceneFiles()) {
+        const int lesson = lessonOf(path.stem().string());
+        eachComponent(sceneFile(path)["objects"], [&](const nlohmann::json& c) {
+            if (wordPiece(c.value("type", ""))) playedIn[c["type"]].insert(lesson);
+        });
+    }
+    for (const Row& w : table("words.tsv")) {
+        SCOPED_TRACE(w.at("component"));
+        EXPECT_EQ(playedIn[w.at("component")], std::set<int>{std::stoi(w.at("lesson"))});
+    }
+}
+
+TEST(LessonScenes, TheLetterMenuOpensEveryLessonAndTheBackKeyReturnsToIt) {
+    for (int lesson = 1; lesson <= 9; ++lesson) {
+        const std::string name = "L" + std::to_string(lesson);
+        SCOPED_TRACE(name);
+        Game game;
+        game.loadScene("main");
+        Vec3 tile = game.object("letters/" + name).transform().position();
+        game.tap({tile.x, tile.y});
+        game.advance(0.5);
+        EXPECT_EQ(game.engine().activeSceneName(), name) << game.traceText();
+        game.back();
+        game.advance(0.5);
+        EXPECT_EQ(game.engine().activeSceneName(), "main") << "the back key leads back";
+    }
+}
+
+// Every sprite, clip, font and video poster a scene names, as "kind name".
+std::set<std::pair<std::string, std::string>> namedIn(const nlohmann::json& scene) {
+    std::set<std::pair<std::string, std::string>> names;
+    eachComponent(scene["objects"], [&](const nlohmann::json& c) {
+        const std::string type = c.value("type", "");
+        // An empty sprite name draws nothing (a renderer that only keeps a rig from drawing).
+        if (c.contains("sprite") && !c["sprite"].get<std::string>().empty())
+            names.insert({"sprites", c["sprite"].get<std::string>() + ".png"});
+        if (c.contains("clip")) names.insert({"sounds", c["clip"].get<std::string>() + ".ogg"});
+        if (type == "Text")
+            names.insert({"fonts", c.value("font", std::string("default")) + ".ttf"});
+        if (type == "VideoPlayer" && c.contains("url"))
+            names.insert({"video", fs::path(c["url"].get<std::string>()).stem().string() + ".png"});
+    });
+    return names;
+}
+
+TEST(Content, EverySceneLoadsAndFindsEveryPictureAndSoundItNames) {
+    ASSERT_TRUE(fs::is_directory(kContent)) << kContent << ": build the content target";
+    std::vector<std::string> missing;
+    for (const fs::path& path : sceneFiles()) {
+        const std::string scene = path.stem().string();
+        SCOPED_TRACE(scene);
+        Game game;
+        game.loadScene(scene);
+        for (const auto& [folder, file] : namedIn(sceneFile(path)))
+            if (!fs::is_regular_file(kContent / folder / file))
+                missing.push_back(scene + ": " + folder + "/" + file);
+    }
+    EXPECT_THAT(missing, ::testing::IsEmpty())
+        << "add rows to content/art.tsv (pictures) or content/sounds.tsv (sounds)";
+}
+
+TEST(Content, TheFontAndTheIconAreThere) {
+    EXPECT_GT(fs::file_size(kContent / "fonts" / "default.ttf"), 10000u);
+    EXPECT_TRUE(fs::is_regular_file(kContent / "sprites" / "zorano-icon.png"));
+}
+
+// The first bytes of a file.
+std::string head(const fs::path& path, size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+TEST(Content, PicturesArePngAndSoundsAreOggVorbis) {
+    struct Folder {
+        const char* name;
+        const char* extension;
+        std::string signature;  // at the start of every file
+        std::string within;     // in the first page of every file
+    };
+    const Folder folders[] = {{"sprites", ".png", "\x89PNG\r\n\x1a\n", "IHDR"},
+                              {"video", ".png", "\x89PNG\r\n\x1a\n", "IHDR"},
+                              {"sounds", ".ogg", "OggS", "\x01vorbis"}};
+    for (const Folder& f : folders) {
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(kContent / f.name)) {
+            SCOPED_TRACE(e.path().string());
+            ++files;
+            EXPECT_EQ(e.path().extension(), f.extension);
+            const std::string bytes = head(e.path(), 64);
+            EXPECT_EQ(bytes.substr(0, f.signature.size()), f.signature);
+            EXPECT_NE(bytes.find(f.within), std::string::npos);
+        }
+        EXPECT_GT(files, 0u) << f.name;
+    }
+}
+
+// ---- every lesson scene, solved -------------------------------------------------------------
+
+std::vector<std::string> solvedScenes() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(kSource / "scenes")) {
+        const std::string name = e.path().filename().string();
+        const std::string suffix = ".solve.run";
+        if (name.size() > suffix.size() && name.ends_with(suffix))
+            out.push_back(name.substr(0, name.size() - suffix.size()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class LessonRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LessonRun, IsSolvedByItsRunScriptThenOpensTheNextScene) {
+    const std::string scene = GetParam();
+    const nlohmann::json file = sceneFile(kSource / "scenes" / (scene + ".json"));
+    std::string next;
+    size_t letters = 0, cards = 0;
+    for (const auto& o : file["objects"]) {
+        if (o["name"] == "next")
+            for (const auto& c : o["components"])
+                if (c["type"] == "OpenLevel") next = c["levelName"];
+        if (o["name"] == "pieces") letters = o["children"].size();
+        if (o["name"] == "sentence")
+            for (const auto& child : o["children"])
+                if (child["name"] == "cards") cards = child["children"].size();
+    }
+    ASSERT_FALSE(next.empty());
+    ASSERT_GT(letters, 1u);
+
+    Game game;
+    game.loadScene(scene);
+    const fs::path path = kSource / "scenes" / (scene + ".solve.run");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    runScript(game.engine(), parseRunScript(text.str(), path.string()), 40);
+
+    EXPECT_EQ(game.traced("snap pieces/").size(), letters) << game.traceText();
+    EXPECT_EQ(game.traced("snap sentence/cards/").size(), cards);
+    EXPECT_EQ(game.traced("rig toot win").size(), 2u) << "the word's win and the sentence's";
+    EXPECT_EQ(game.traced("show sentence-stage").size(), 1u);
+    EXPECT_EQ(game.traced("show next").size(), 1u);
+    EXPECT_EQ(game.engine().activeSceneName(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, LessonRun, ::testing::ValuesIn(solvedScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             std::string name = param.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace zorano::testing

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# An installed copy starts from its menu entry: installs the build into a fresh prefix, runs the
+# installed menu entry's command from a folder that is neither the source tree nor the build,
+# with only the prefix's programs on the PATH, and expects the start route to reach the home
+# menu and a lesson to be played to its end from the installed scenes and content.
+#   installed_copy_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+desktop=$prefix/share/applications/zorano.desktop
+grep -qx 'Type=Application' "$desktop"
+grep -qx 'Icon=zorano' "$desktop"
+test -s "$prefix/share/icons/hicolor/256x256/apps/zorano.png"
+test -s "$prefix/share/zorano/content/sprites/piece-sib-1.png"
+test -s "$prefix/share/zorano/content/sounds/letter-be.ogg"
+command=$(sed -n 's/^Exec=//p' "$desktop")
+test -n "$command"
+
+cd "$prefix"
+export PATH="$prefix/bin:/usr/bin:/bin"
+out=$($command --data "$prefix/data" --time-limit 6)
+grep -q ' load - intro2$' <<<"$out" || { echo "no home menu:"; echo "$out" | tail; exit 1; }
+out=$($command --data "$prefix/data" --first L9-6 --time-limit 40 \
+      --script "$prefix/share/zorano/scenes/L9-6.solve.run")
+grep -q ' load - main$' <<<"$out" || { echo "the last lesson did not end:"; echo "$out" | tail; exit 1; }
+echo "installed copy: ok"
