@@ -1,6 +1,7 @@
 // Drawing one lesson frame at 1280x720 with the software renderer, on an off-screen surface
-// (no display needed): the first lesson with a picture for every sprite it names, a
-// full-screen background and the font loaded; its letters are placeholders with labels.
+// (no display needed): the first lesson with the game's pictures and font from the built
+// content folder, or, before the content is built, a stand-in picture for every sprite it
+// names (a full-screen background among them).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -40,21 +41,40 @@ void writePicture(const fs::path& file, int w, int h, Uint8 shade) {
 }
 
 struct LessonFixture {
-    fs::path content = fs::temp_directory_path() / "zorano-render-bench";
+    fs::path content = fs::path(ZORANO_BENCH_BUILD_DIR) / "content";
+    bool madeContent = false;
     std::unique_ptr<Engine> engine;
     LessonFixture() {
         std::ifstream in(fs::path(ZORANO_BENCH_SOURCE_DIR) / "scenes" / "L1.json");
         std::stringstream ss;
         ss << in.rdbuf();
         nlohmann::json scene = nlohmann::json::parse(ss.str());
-        scene["objects"].push_back({{"name", "background"},
-                                    {"position", {0, 0, 5}},
-                                    {"components",
-                                     {{{"type", "SpriteRenderer"},
-                                       {"sprite", "lesson-background"},
-                                       {"sortingOrder", -10}}}}});
         std::set<std::string> sprites;
         collectSprites(scene, sprites);
+        if (!fs::is_directory(content / "sprites")) makeStandIns(scene, sprites);
+        Platform p;
+
+        p.clock = std::make_unique<VirtualClock>(1.0 / 60);
+        EngineOptions o;
+        o.device.screenWidth = 1280;
+        o.device.screenHeight = 720;
+        engine = std::make_unique<Engine>(gameRegistry(), std::move(p), o);
+        engine->trace().setKeepLines(false);
+        engine->loadFromText("L1", scene.dump(), "L1.json");
+        for (int f = 0; f < 30; ++f) engine->frame();
+    }
+    void makeStandIns(nlohmann::json& scene, std::set<std::string>& sprites) {
+        content = fs::temp_directory_path() / "zorano-render-bench";
+        madeContent = true;
+        if (!sprites.count("lesson-background")) {
+            scene["objects"].push_back({{"name", "background"},
+                                        {"position", {0, 0, 5}},
+                                        {"components",
+                                         {{{"type", "SpriteRenderer"},
+                                           {"sprite", "lesson-background"},
+                                           {"sortingOrder", -10}}}}});
+            sprites.insert("lesson-background");
+        }
         fs::create_directories(content / "sprites");
         fs::create_directories(content / "fonts");
         int i = 0;
@@ -65,19 +85,10 @@ struct LessonFixture {
         }
         fs::copy_file("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
                       content / "fonts" / "default.ttf", fs::copy_options::overwrite_existing);
-        Platform p;
-        p.clock = std::make_unique<VirtualClock>(1.0 / 60);
-        EngineOptions o;
-        o.device.screenWidth = 1280;
-        o.device.screenHeight = 720;
-        engine = std::make_unique<Engine>(gameRegistry(), std::move(p), o);
-        engine->trace().setKeepLines(false);
-        engine->loadFromText("L1", scene.dump(), "L1.json");
-        for (int f = 0; f < 30; ++f) engine->frame();
     }
     ~LessonFixture() {
         std::error_code ec;
-        fs::remove_all(content, ec);
+        if (madeContent) fs::remove_all(content, ec);
     }
 };
 

@@ -56,6 +56,23 @@ Pose compose(const Pose& outer, const Pose& inner) {
             outer.angle + inner.angle, outer.alpha * inner.alpha};
 }
 
+bool opaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool all = true;
+    for (int y = 0; y < rgba->h && all; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                all = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return all;
+}
+
 bool isUi(const GameObject& o) {
     return o.get<Image>() || o.get<Text>() || o.get<Button>() || o.get<Slider>() ||
            o.get<InputField>() || o.get<VideoPlayer>();
@@ -128,7 +145,7 @@ const Drawing::Texture* Drawing::picture(const std::filesystem::path& file) {
     auto [it, fresh] = pictures_.try_emplace(file.string());
     if (fresh) {
         if (SDL_Surface* s = IMG_Load(file.c_str())) {
-            it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0};
+            it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0, opaque(s)};
             SDL_FreeSurface(s);
         }
         if (!it->second.texture)
@@ -569,6 +586,9 @@ void Drawing::render(const DrawList& list) {
                 SDL_Texture* t = it->second.texture;
                 SDL_SetTextureColorMod(t, item.r, item.g, item.b);
                 SDL_SetTextureAlphaMod(t, item.a);
+                SDL_SetTextureBlendMode(t, it->second.opaque && item.a == 255
+                                               ? SDL_BLENDMODE_NONE
+                                               : SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
                 break;
             }

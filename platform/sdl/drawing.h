@@ -96,6 +96,7 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t used = 0;
+        bool opaque = false;  // no see-through pixel: copied without blending when untinted
     };
     const Texture* picture(const std::filesystem::path& file);
     TTF_Font* font(const std::string& name, int px);
