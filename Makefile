@@ -1,5 +1,6 @@
 # The two commands of the README:
-#   make play  - set up, build and run the game headless on scenes/ with its run script
+#   make play  - set up, build and open the game in a window (headless with its run script when
+#                there is no display)
 #   make test  - set up, build and run the whole suite, plain and under ASan+UBSan
 # Beside them: make content (the lesson scenes and the pictures and sounds, again) and
 # make install (the game under PREFIX, /usr/local unless given).
@@ -7,9 +8,14 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 PREFIX ?= /usr/local
-PLAY_ARGS ?= --scenes scenes --first start --script scenes/play.run --time-limit 75
+PLAY_ARGS ?= --scenes scenes --first start
+HEADLESS_PLAY_ARGS ?= --script scenes/play.run --time-limit 75
+# The window's pictures for the docs, from a private X server when there is no display.
+SHOT = SDL_AUDIODRIVER=dummy ./$(BUILD)/app/zorano --window --scenes scenes --no-network \
+       --size 1280x720 --quiet --data $$(mktemp -d)
 
-.PHONY: setup build play test test-plain test-san bench format content install
+.PHONY: setup build play test test-plain test-san bench format content install screenshots \
+        screenshots-here
 
 setup:
 	@bash scripts/setup.sh
@@ -19,7 +25,19 @@ build: setup
 	@cmake --build $(BUILD) -j$(JOBS)
 
 play: build
-	./$(BUILD)/app/zorano $(PLAY_ARGS)
+	./$(BUILD)/app/zorano $(PLAY_ARGS) --if-headless $(HEADLESS_PLAY_ARGS)
+
+screenshots: build
+	@if [ -n "$$DISPLAY" ]; then $(MAKE) --no-print-directory screenshots-here; \
+	else xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" \
+	     $(MAKE) --no-print-directory screenshots-here; fi
+
+screenshots-here:
+	@mkdir -p docs/screens
+	$(SHOT) --first start --screenshot 1 docs/screens/first-scene.png --time-limit 1
+	$(SHOT) --first intro2 --screenshot 1 docs/screens/home-menu.png --time-limit 1
+	$(SHOT) --first L1 --script scenes/L1.run --screenshot 1.2 docs/screens/lesson-drag.png \
+	        --screenshot 5.5 docs/screens/lesson-win.png --time-limit 5.5
 
 test: setup test-plain test-san
 

@@ -1,5 +1,6 @@
-// zorano: runs the game. Headless, it plays the scenes with a run script on a virtual clock and
-// prints the run trace, one line per observable effect.
+// zorano: runs the game. In a window on the desktop a child plays it with the mouse or a
+// touchscreen; headless, it plays the scenes with a run script on a virtual clock. Both print
+// the run trace, one line per observable effect.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "app/components.h"
 #include "app/headless.h"
 #include "app/run_script.h"
+#include "app/window.h"
 #include "net/service_settings.h"
 #include "platform/data_folder.h"
 #include "platform/log.h"
@@ -21,15 +23,29 @@ using namespace zorano;
 namespace {
 const char* kHelp = R"(usage: zorano [options]
 
-Runs Zorano headless: loads the first scene, applies the run script on a virtual clock and
-prints the run trace (one line per observable effect) on standard output.
+Runs Zorano in a window when the desktop has a display, else headless (saying so in one line);
+a run script without --window runs headless. Loads the first scene and prints the run trace (one line per observable effect) on standard
+output. Headless, the run script plays on a virtual clock. In the window the child plays with
+the mouse or a touchscreen on the real clock; with a run script or screenshots the window's
+frames follow the virtual clock instead, so that a run is repeatable.
 
+  --window               open the window (fail when there is no display)
+  --headless             run headless even with a display
+  --fullscreen           the window fills the screen
+  --size WxH             the window's size in pixels (default: 1280x720)
+  --screenshot T FILE    write a PNG of the window at game time T (repeatable)
+  --content DIR          folder of pictures, sounds, fonts and video posters (default:
+                         the program's own, found beside it: build/content or the install)
+  --fixed-frames         the window's frames follow the virtual clock even without a script
+  --if-headless          the options after it count only when running headless (make play
+                         uses it to give a headless run its script)
   --scenes DIR           folder of scene files (default: the program's own, found
                          beside it: the build folder's source tree or the install)
   --first NAME           the scene to load first (default: start)
   --data DIR             folder for the saved state (default: ~/.local/share/zorano)
   --script FILE          run script of timed actions (see docs/run-script.md)
-  --time-limit SECONDS   stop after this much game time (default: 30)
+  --time-limit SECONDS   stop after this much game time (default: 30 headless; in the
+                         window, until it is closed)
   --fps N                frames per second of the virtual clock (default: 60)
   --seed N               seed of the game's random draws (default: 1)
   --device-id TEXT       the device's unique identifier (default: none)
@@ -40,7 +56,8 @@ prints the run trace (one line per observable effect) on standard output.
   --local-time TIME      local date and time, YYYY-MM-DDTHH:MM or HH:MM (default: 12:00)
   --ads-loaded ID        an ad placement that reports loaded (repeatable)
   --no-network           run without the HTTP client
-  --realtime             pace the frames to the wall clock (for runs against a local server)
+  --realtime             pace the frames to the wall clock (for runs against a local server,
+                         or to watch a run script in the window)
   --service NAME=VALUE   set a service setting, for example
                          LegacyServiceHost=http://127.0.0.1:8080/ (repeatable)
   --ca-bundle FILE       PEM certificates to trust instead of the system's (local servers)
@@ -83,28 +100,95 @@ int fail(const std::string& message) {
     std::fprintf(stderr, "zorano: %s\n(zorano --help lists the options)\n", message.c_str());
     return 2;
 }
+enum class Mode { automatic, window, headless };
+
+// argv as words; the words after --if-headless come first when headless (so that the options
+// given before it win), and are dropped otherwise.
+std::vector<std::string> effectiveArguments(int argc, char** argv, bool headless) {
+    std::vector<std::string> own, ifHeadless;
+    bool tail = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--if-headless") {
+            tail = true;
+            continue;
+        }
+        (tail ? ifHeadless : own).push_back(a);
+    }
+    if (!headless) return own;
+    ifHeadless.insert(ifHeadless.end(), own.begin(), own.end());
+    return ifHeadless;
+}
+
+// --window and --headless choose; otherwise a run script runs headless as it always has, and
+// a run without one opens the window.
+Mode chosenMode(int argc, char** argv) {
+    Mode mode = Mode::automatic;
+    bool script = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--if-headless") break;
+        if (a == "--window") mode = Mode::window;
+        if (a == "--headless") mode = Mode::headless;
+        if (a == "--script") script = true;
+    }
+    if (mode == Mode::automatic && script) mode = Mode::headless;
+    return mode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    Mode mode = chosenMode(argc, argv);
+    std::string noWindow;
+    if (mode == Mode::automatic && !sdl::displayAvailable(noWindow)) {
+        std::fprintf(stderr, "zorano: %s: running headless\n", noWindow.c_str());
+        mode = Mode::headless;
+    }
+
     EngineOptions engine;
     HeadlessOptions headless;
     headless.dataDir = defaultDataFolder();
     std::string first = "start", scriptFile;
-    double limit = 30, fps = 60;
-    bool quiet = false, scenesGiven = false;
+    double limit = -1, fps = 60;
+    bool quiet = false, fixedFrames = false, scenesGiven = false, contentGiven = false;
     std::vector<std::string> adsLoaded;
+    sdl::WindowOptions window;
+    std::vector<sdl::Screenshot> screenshots;
 
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    std::vector<std::string> args = effectiveArguments(argc, argv, mode == Mode::headless);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
-            return argv[++i];
+            if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
+            return args[++i];
         };
         try {
             if (a == "--help" || a == "-h") {
                 std::fputs(kHelp, stdout);
                 return 0;
-            } else if (a == "--scenes") {
+            } else if (a == "--window" || a == "--headless")
+                continue;
+            else if (a == "--fullscreen")
+                window.fullscreen = true;
+            else if (a == "--size") {
+                std::string v = value();
+                if (std::sscanf(v.c_str(), "%dx%d", &window.width, &window.height) != 2 ||
+                    window.width < 160 || window.height < 90 || window.width > 16384 ||
+                    window.height > 16384)
+                    return fail("--size takes WIDTHxHEIGHT from 160x90, for example 1280x720");
+            } else if (a == "--screenshot") {
+                std::string at = value();
+                std::string file = value();
+                sdl::Screenshot shot{std::stod(at), file};
+                if (shot.at < 0) return fail("--screenshot takes a game time of 0 or more");
+                screenshots.push_back(shot);
+            } else if (a == "--content") {
+                window.content = value();
+                contentGiven = true;
+            } else if (a == "--fixed-frames")
+                fixedFrames = true;
+            else if (a == "--scenes") {
                 engine.scenesDir = value();
                 scenesGiven = true;
             } else if (a == "--first")
@@ -113,9 +197,10 @@ int main(int argc, char** argv) {
                 headless.dataDir = value();
             else if (a == "--script")
                 scriptFile = value();
-            else if (a == "--time-limit")
+            else if (a == "--time-limit") {
                 limit = std::stod(value());
-            else if (a == "--fps")
+                if (limit < 0) return fail("--time-limit takes seconds, 0 or more");
+            } else if (a == "--fps")
                 fps = std::stod(value());
             else if (a == "--seed")
                 engine.randomSeed = static_cast<std::uint32_t>(std::stoul(value()));
@@ -159,12 +244,12 @@ int main(int argc, char** argv) {
             return fail(a + ": " + e.what());
         }
     }
-    if (!scenesGiven) {
-        auto found = findAssetFolders(argv[0]).scenes;
-        if (!found.empty()) engine.scenesDir = found;
+    if (!scenesGiven || !contentGiven) {
+        AssetFolders found = findAssetFolders(argv[0]);
+        if (!scenesGiven && !found.scenes.empty()) engine.scenesDir = found.scenes;
+        if (!contentGiven) window.content = found.content.empty() ? "content" : found.content;
     }
     if (fps <= 0 || fps > 1000) return fail("--fps takes a number from 1 to 1000");
-    if (limit < 0) return fail("--time-limit takes seconds, 0 or more");
     headless.frameSeconds = 1.0 / fps;
     engine.dataFolder = headless.dataDir;
 
@@ -181,11 +266,35 @@ int main(int argc, char** argv) {
         }
     }
 
-    Platform platform = makeHeadlessPlatform(headless);
+    std::unique_ptr<sdl::Window> win;
+    if (mode != Mode::headless) {
+        std::string error;
+        win = sdl::Window::open(window, error);
+        if (!win) {
+            if (mode == Mode::window) return fail(error);
+            std::fprintf(stderr, "zorano: %s: running headless\n", error.c_str());
+            mode = Mode::headless;
+        }
+    }
+    // In the window a run script or a screenshot wants repeatable frames: the virtual clock.
+    fixedFrames = fixedFrames || !scriptFile.empty() || !screenshots.empty();
+    if (win) {
+        engine.device.screenWidth = win->screenWidth();
+        engine.device.screenHeight = win->screenHeight();
+    } else if (!screenshots.empty()) {
+        std::fprintf(stderr, "zorano: screenshots need the window; none is written headless\n");
+    }
+
+    Platform platform =
+        win ? makeWindowPlatform(*win, headless, fixedFrames) : makeHeadlessPlatform(headless);
     if (auto* ads = dynamic_cast<RecordingAds*>(platform.ads.get()))
         for (auto& id : adsLoaded) ads->loaded.insert(id);
     Engine game(gameRegistry(), std::move(platform), engine);
-    if (!quiet) game.trace().setListener([](const std::string& line) { std::puts(line.c_str()); });
+    if (!quiet)
+        game.trace().setListener([](const std::string& line) {
+            std::puts(line.c_str());
+            std::fflush(stdout);
+        });
     game.trace().setKeepLines(false);
     devlog::setSink([&game](LogLevel level, std::string_view line) {
         game.trace().add(game.time(), "log", logLevelName(level), line);
@@ -196,7 +305,17 @@ int main(int argc, char** argv) {
         devlog::setSink({});
         return 1;
     }
-    runScript(game, script, limit);
+    if (win) {
+        sdl::LoopOptions loop;
+        if (limit >= 0) loop.timeLimit = limit;
+        loop.fixedFrames = fixedFrames;
+        loop.paced = headless.realtime;
+        loop.frameSeconds = headless.frameSeconds;
+        loop.screenshots = screenshots;
+        runWindow(*win, game, script, loop);
+    } else {
+        runScript(game, script, limit >= 0 ? limit : 30);
+    }
     game.prefs().save();
     devlog::setSink({});
     return 0;

@@ -240,21 +240,24 @@ void applyAction(Engine& engine, const ScriptAction& a) {
     }
 }
 
-void runScript(Engine& engine, const RunScript& script, double limit) {
+void ScriptPlayer::pump(Engine& engine) {
     constexpr double kEpsilon = 1e-9;
-    ScriptActions next(script);
     // Actions are the script's input: they are pumped in at the start of the first frame whose
     // time reaches theirs. An action held for the next frame waits one more frame.
-    engine.setInputPump([&] {
-        bool first = true;
-        while (!next.done()) {
-            const ScriptAction action = next.current();
-            if (action.at > engine.frameTime() + kEpsilon || (!first && action.nextFrame)) break;
-            applyAction(engine, action);
-            next.advance();
-            first = false;
-        }
-    });
+    bool first = true;
+    while (!next_.done()) {
+        const ScriptAction action = next_.current();
+        if (action.at > engine.frameTime() + kEpsilon || (!first && action.nextFrame)) break;
+        applyAction(engine, action);
+        next_.advance();
+        first = false;
+    }
+}
+
+void runScript(Engine& engine, const RunScript& script, double limit) {
+    constexpr double kEpsilon = 1e-9;
+    ScriptPlayer player(script);
+    engine.setInputPump([&] { player.pump(engine); });
     while (!engine.quitRequested() && engine.frameTime() + kEpsilon < limit) engine.frame();
     engine.setInputPump({});
 }

@@ -58,6 +58,18 @@ private:
 // is applied as its press.
 void applyAction(Engine& engine, const ScriptAction& action);
 
+// Hands each action to the first frame whose time reaches the action's: call pump() at the
+// start of every frame (the engine's input pump). The script must outlive the player.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(const RunScript& script) : next_(script) {}
+    void pump(Engine& engine);
+    bool finished() const { return next_.done(); }
+
+private:
+    ScriptActions next_;
+};
+
 // Runs frames, handing each action to the first frame whose time reaches the action's, until
 // `limit` seconds of game time or until the game quits. A drag that would go on past the limit
 // simply stops there.

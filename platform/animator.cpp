@@ -29,6 +29,7 @@ void Animator::describe(Describe<Animator>& d) {
     d.setting("speed", &Animator::speed_);
     d.setting("lengths", &Animator::lengths_);
     d.setting("transitions", &Animator::transitions_);
+    d.setting("motions", &Animator::motions_);
     d.op("Play", &Animator::play);
     d.op("SetTrigger", &Animator::setTrigger);
 }
@@ -92,6 +93,11 @@ void Animator::update() {
     float len = 1;
     if (auto it = lengths_.find(state_); it != lengths_.end() && it->second > 0) len = it->second;
     normalizedTime_ += engine().deltaTime() * speed_ / len;
+}
+
+float Animator::length(const std::string& state) const {
+    auto it = lengths_.find(state);
+    return it == lengths_.end() ? 0 : it->second;
 }
 
 void Animator::onEnabledChanged() {

@@ -33,7 +33,10 @@ public:
     float speed() const { return speed_; }
     void setSpeed(float speed);
     double normalizedTime() const { return normalizedTime_; }
-    void rewind();  // back to normalised time 0 of the current state
+    void rewind();                                 // back to normalised time 0 of the current state
+    float length(const std::string& state) const;  // seconds; 0 when the scene gives none
+    // How each state looks without animation art: a motion per state name (scene data).
+    const std::map<std::string, std::string>& motions() const { return motions_; }
 
     void update() override;
     void onEnabledChanged() override;
@@ -47,6 +50,7 @@ private:
     std::map<std::string, bool> bools_;
     std::set<std::string> triggers_;
     std::vector<AnimatorTransition> transitions_;
+    std::map<std::string, std::string> motions_;
     friend struct AnimatorCodec;
 };
 

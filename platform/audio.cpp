@@ -25,6 +25,7 @@ void AudioSource::play() {
     playing_ = true;
     paused_ = false;
     position_ = 0;
+    ++plays_;
     startedAt_ = engine().time();
     engine().traceLine("play", &object(), clip_);
 }

@@ -2,6 +2,7 @@
 // An audio source: a clip with a length, so that playback ends by itself. Hiding the object
 // stops it (a hidden music object is silent); showing it again replays it when it plays on awake.
 // The master volume of the whole app sits on top of every source.
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -20,6 +21,10 @@ public:
     float volume() const { return volume_; }
     void setVolume(float volume);  // traced
     bool loop() const { return loop_; }
+    std::uint64_t playCount() const {
+        return plays_;
+    }  // rises at every play(), so a backend
+       // hears a restart
 
     void play();   // from the start (traced)
     void stop();   // traced when it was playing or paused
@@ -39,6 +44,7 @@ private:
     bool paused_ = false;
     double position_ = 0;
     double startedAt_ = 0;  // game time of the last play
+    std::uint64_t plays_ = 0;
 };
 
 }  // namespace zorano

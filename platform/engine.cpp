@@ -122,6 +122,7 @@ void Engine::frame() {
     delta_ = d * timeScale_;
     time_ += delta_;
     ++frameCount_;
+    labels_.clear();
     if (pump_) pump_();
     input_.back_ = std::exchange(input_.backQueued_, false);
     input_.space_ = std::exchange(input_.spaceQueued_, false);
@@ -149,6 +150,11 @@ void Engine::runUntil(double gameTime) {
         frame();
         if (time_ == before && timeScale_ == 0) break;  // paused game time never gets there
     }
+}
+
+double Engine::nextTimedStep() const {
+    if (pendingLoad_ || !asyncLoads_.empty()) return time_;
+    return std::min(scheduler_.nextDue(), sequences_.nextWake(time_));
 }
 
 void Engine::quit() {
@@ -672,6 +678,7 @@ int Engine::randomRange(int minInclusive, int maxExclusive) {
 }
 
 void Engine::label(Rect rect, const std::string& text) {
+    labels_.push_back({rect, text});
     traceLine("label", nullptr,
               "[" + formatFloat(rect.x) + "," + formatFloat(rect.y) + "," +
                   formatFloat(rect.width) + "," + formatFloat(rect.height) + "] " + text);

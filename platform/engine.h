@@ -114,6 +114,11 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
     int fixedStepsInLastFrame() const { return fixedStepsLastFrame_; }
     std::uint64_t fixedStepCount() const { return fixedSteps_; }
+    // When the game next has something timed to do, in game time: the earliest timed step or
+    // sequence wake-up; the current time when a sequence waits for a frame or polls a condition
+    // or a scene load is under way; infinity when nothing waits. A backend that draws only on
+    // change may sleep until then (or until input) without missing anything timed.
+    double nextTimedStep() const;
 
     // Scenes.
     bool loadScene(const std::string& name);  // at the end of this frame; false: no such file
@@ -159,6 +164,11 @@ public:
     void setMasterVolume(float volume);                   // the whole app's output volume (traced)
     int randomRange(int minInclusive, int maxExclusive);  // seeded: runs are repeatable
     void label(Rect rect, const std::string& text);       // immediate-mode label for this frame
+    struct Label {
+        Rect rect;  // pixels from the screen's top left corner
+        std::string text;
+    };
+    const std::vector<Label>& labels() const { return labels_; }  // the last frame's labels
     void setFocus(bool focused);  // the app gains or loses focus (delivered in the pointer phase)
     void setInputPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
@@ -232,6 +242,7 @@ private:
     std::optional<bool> focusQueued_;
     std::function<void()> pump_;
     std::unique_ptr<Camera> fallbackCamera_;
+    std::vector<Label> labels_;
 };
 
 template <class T>

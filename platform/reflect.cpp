@@ -109,6 +109,17 @@ void Codec<std::map<std::string, float>>::read(std::map<std::string, float>& out
     out = std::move(m);
 }
 
+void Codec<std::map<std::string, std::string>>::read(std::map<std::string, std::string>& out,
+                                                     const nlohmann::json& v, SettingContext&) {
+    if (!v.is_object()) throw SceneError("expected {\"name\": \"text\", ...}, got " + v.dump());
+    std::map<std::string, std::string> m;
+    for (auto& [k, e] : v.items()) {
+        if (!e.is_string()) throw SceneError("expected a text for \"" + k + "\", got " + e.dump());
+        m[k] = e.get<std::string>();
+    }
+    out = std::move(m);
+}
+
 bool componentDying(const Component& c, DyingTest dying) {
     return !c.attached() || dying(c.object());
 }

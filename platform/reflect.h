@@ -179,6 +179,12 @@ struct Codec<std::map<std::string, float>> {
     static void read(std::map<std::string, float>& out, const nlohmann::json& v, SettingContext&);
 };
 
+template <>
+struct Codec<std::map<std::string, std::string>> {
+    static void read(std::map<std::string, std::string>& out, const nlohmann::json& v,
+                     SettingContext&);
+};
+
 // A reference to a component of type C on an object: written in the scene as the object's path.
 template <class C>
 requires std::is_base_of_v<Component, C>

@@ -2,6 +2,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/layout.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/rig.h"
@@ -42,6 +43,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<CircleCollider2D>("CircleCollider2D");
     r.add<Image>("Image");
     r.add<InputField>("InputField");
+    r.add<Layout>("Layout");
     r.add<Rig>("Rig");
     r.add<Slider>("Slider");
     r.add<SpriteRenderer>("SpriteRenderer");

@@ -9,6 +9,8 @@ void Rig::describe(Describe<Rig>& d) {
     d.setting("loop", &Rig::loop_);
     d.setting("sortingOrder", &Rig::sortingOrder_);
     d.setting("animations", &Rig::lengths_);
+    d.setting("sprite", &Rig::sprite_);
+    d.setting("motions", &Rig::motions_);
     d.op("SetAnimation", &Rig::setAnimation);
 }
 

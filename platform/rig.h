@@ -25,6 +25,11 @@ public:
     bool complete() const;  // a non-looping animation has reached its last pose
     float length(const std::string& name) const;  // 0 when the scene gives no length
 
+    // How it looks without skeletal art: a picture and a motion per animation name (scene data;
+    // see docs/scene-format.md). Empty when the scene gives none.
+    const std::string& sprite() const { return sprite_; }
+    const std::map<std::string, std::string>& motions() const { return motions_; }
+
     int sortingOrder() const { return sortingOrder_; }  // of the object's renderer
     void setSortingOrder(int order);                    // traced
 
@@ -41,6 +46,8 @@ private:
     double startedAt_ = 0;  // game time at which the shown animation began
     int sortingOrder_ = 0;
     std::map<std::string, float> lengths_;
+    std::string sprite_;
+    std::map<std::string, std::string> motions_;
 };
 
 }  // namespace zorano

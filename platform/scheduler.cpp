@@ -2,6 +2,8 @@
 
 #include "platform/reflect.h"
 
+#include <limits>
+
 namespace zorano {
 
 void Scheduler::schedule(std::uint64_t owner, const OpInfo* op, double due, std::uint64_t frame,
@@ -36,6 +38,12 @@ bool Scheduler::pending(std::uint64_t owner, const std::string& op) const {
     for (auto& [key, step] : steps_)
         if (step->owner == owner && step->op->name == op) return true;
     return false;
+}
+
+double Scheduler::nextDue() const {
+    for (auto& [key, step] : steps_)
+        if (!step->cancelled) return key.first;
+    return std::numeric_limits<double>::infinity();
 }
 
 }  // namespace zorano

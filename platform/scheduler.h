@@ -31,6 +31,7 @@ public:
     void cancelOwner(std::uint64_t owner);
     bool pending(std::uint64_t owner, const std::string& op) const;
     size_t size() const { return steps_.size(); }
+    double nextDue() const;  // due time of the earliest pending step; infinity when none
 
     // Runs every step due at `now` that was scheduled before frame `frame`.
     template <class F>

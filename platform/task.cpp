@@ -1,6 +1,8 @@
 #include "platform/task.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "platform/engine.h"
 #include "platform/http.h"
@@ -107,6 +109,16 @@ void SequenceRunner::resumeDue() {
         if (due) resume(entries_[i]);
     }
     sweep();
+}
+
+double SequenceRunner::nextWake(double now) const {
+    double next = std::numeric_limits<double>::infinity();
+    for (auto& e : entries_) {
+        if (!e.handle || e.handle.done() || e.owner == 0) continue;
+        const Wake& w = e.handle.promise().wake;
+        next = std::min(next, w.kind == WakeKind::time ? w.time : now);
+    }
+    return next;
 }
 
 void SequenceRunner::resumeEndOfFrame() {

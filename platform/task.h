@@ -143,6 +143,9 @@ public:
     void resumeEndOfFrame();                     // the end-of-frame phase
     void killOwner(std::uint64_t owner);         // the owner is gone: destroy its sequences
     size_t live() const { return entries_.size(); }
+    // The game time at which the first waiting sequence wakes: `now` for one that waits for a
+    // frame or polls a condition, infinity when none waits.
+    double nextWake(double now) const;
 
 private:
     struct Entry {

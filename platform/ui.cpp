@@ -18,6 +18,10 @@ void Text::describe(Describe<Text>& d) {
     d.setting("fontSize", &Text::fontSize_);
     d.setting("font", &Text::font_);
     d.setting("rightToLeft", &Text::rtl_);
+    d.setting(
+        "alignment", &Text::align_,
+        {{"left", TextAlign::left}, {"center", TextAlign::center}, {"right", TextAlign::right}});
+    d.setting("wrap", &Text::wrap_);
     d.op("SetText", &Text::setText);
 }
 

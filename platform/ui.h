@@ -7,6 +7,8 @@
 
 namespace zorano {
 
+enum class TextAlign { left, center, right };
+
 class Text : public Component {
 public:
     static void describe(Describe<Text>& d);
@@ -22,6 +24,9 @@ public:
     // Right-to-left texts are given logical-order Persian and shaped for display; the others
     // are drawn exactly as stored.
     bool rightToLeft() const { return rtl_; }
+    // How the lines sit in the element's box, and whether long lines wrap at its width.
+    TextAlign alignment() const { return align_; }
+    bool wrap() const { return wrap_; }
 
 private:
     std::string text_;
@@ -29,6 +34,8 @@ private:
     int fontSize_ = 14;
     std::string font_;
     bool rtl_ = false;
+    TextAlign align_ = TextAlign::center;
+    bool wrap_ = false;
 };
 
 class Image : public Component {
@@ -69,6 +76,8 @@ public:
 
     float value() const { return value_; }
     void setValue(float v);  // clamped to the slider's range; traced when it changes
+    float minValue() const { return min_; }
+    float maxValue() const { return max_; }
 
 private:
     float value_ = 0;

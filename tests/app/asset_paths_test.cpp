@@ -77,7 +77,7 @@ TEST(AssetPaths, TheProgramRunFromTheBuildFolderFindsItsScenesWithoutOptions) {
     TempFolder elsewhere;  // neither the source tree nor the build folder
     const std::string command = "cd '" + elsewhere.path().string() +
                                 "' && '" ZORANO_BINARY "' --data '" + elsewhere.path().string() +
-                                "' --first L1 --time-limit 1 > out.txt 2>&1";
+                                "' --headless --first L1 --time-limit 1 > out.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(elsewhere.path() / "out.txt");
     std::string first;

@@ -1,4 +1,6 @@
 // Timed steps and timed sequences: when they run, and that they die with their component.
+#include <limits>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +138,36 @@ Task waitsForFlag(Probe* p, std::shared_ptr<bool> flag) {
     auto raised = [flag] { return *flag; };
     co_await until(raised);
     p->note("flag seen");
+}
+
+// ---- when the next timed thing is due (a window sleeps until then) ------------------------
+
+TEST_F(TimedStepsTest, TheNextTimedStepIsTheEarliestPendingStepOrSequenceWake) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(game.engine().nextTimedStep(), inf);  // nothing waits: sleep until input
+
+    a().invoke("step", 2);
+    a().invoke("poke", 1.5);
+    a().invoke("step", 3);
+    EXPECT_DOUBLE_EQ(game.engine().nextTimedStep(), game.now() + 1.5);
+    a().cancelInvoke("poke");
+    EXPECT_DOUBLE_EQ(game.engine().nextTimedStep(), game.now() + 2);
+
+    bool gone = false;
+    a().startSequence(waitsThenNotes(&a(), 0.5, &gone));
+    EXPECT_DOUBLE_EQ(game.engine().nextTimedStep(), game.now() + 0.5);
+    game.advanceTo(0.5);  // the sequence now waits for the next frame: due at once
+    EXPECT_DOUBLE_EQ(game.engine().nextTimedStep(), game.now());
+    game.frames(2);
+    EXPECT_DOUBLE_EQ(game.engine().nextTimedStep(), 2);
+
+    auto flag = std::make_shared<bool>(false);
+    game.get<Probe>("b").startSequence(waitsForFlag(&game.get<Probe>("b"), flag));
+    EXPECT_DOUBLE_EQ(game.engine().nextTimedStep(), game.now());  // a polled condition
+    *flag = true;
+    game.frames(1);
+    game.advance(3);
+    EXPECT_EQ(game.engine().nextTimedStep(), inf);
 }
 
 TEST_F(TimedStepsTest, ACompletionAfterTheSceneHasGoneIsNotHandled) {

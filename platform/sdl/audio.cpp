@@ -1,0 +1,114 @@
+#include "platform/sdl/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace zorano::sdl {
+
+Sound::Sound(const ContentFolder& content) : content_(content) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        devlog::warning(std::string("sound: no audio device, the game is silent: ") +
+                        SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        devlog::warning(std::string("sound: cannot open the audio output, the game is silent: ") +
+                        Mix_GetError());
+        return;
+    }
+    Mix_AllocateChannels(32);
+    open_ = true;
+}
+
+Sound::~Sound() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [name, c] : chunks_)
+            if (c) Mix_FreeChunk(c);
+        Mix_CloseAudio();
+    }
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* Sound::chunk(const std::string& clip) {
+    auto [it, fresh] = chunks_.try_emplace(clip, nullptr);
+    if (fresh) {
+        if (auto file = content_.sound(clip)) {
+            it->second = Mix_LoadWAV(file->c_str());
+            if (!it->second)
+                devlog::warning("sound: cannot read " + file->string() + ": " + Mix_GetError());
+        }
+    }
+    return it->second;
+}
+
+bool Sound::owns(const Playing& p) const {
+    return p.channel >= 0 && Mix_GetChunk(p.channel) == p.chunk &&
+           (Mix_Playing(p.channel) || Mix_Paused(p.channel));
+}
+
+void Sound::halt(Playing& p) {
+    if (owns(p)) Mix_HaltChannel(p.channel);
+    p.channel = -1;
+    p.paused = false;
+}
+
+void Sound::sync(Engine& engine) {
+    ++pass_;
+    nextEnd_ = std::numeric_limits<double>::infinity();
+    const float master = std::clamp(engine.masterVolume(), 0.0f, 1.0f);
+    for (GameObject* o : engine.objects()) {
+        for (AudioSource* a : o->getAll<AudioSource>()) {
+            Playing& p = playing_[a->id()];
+            p.seen = pass_;
+            if (a->isPlaying() && !a->loop() && a->clipLength() > 0)
+                nextEnd_ = std::min(nextEnd_, engine.frameTime() + a->clipLength() - a->position());
+            if (!open_) continue;
+            if (a->isPlaying()) {
+                if (a->playCount() != p.plays) {  // play() was called: from the start
+                    halt(p);
+                    p.plays = a->playCount();
+                    if (Mix_Chunk* c = chunk(a->clip())) {
+                        p.chunk = c;
+                        p.channel = Mix_PlayChannel(-1, c, a->loop() ? -1 : 0);
+                    }
+                } else if (p.paused && owns(p)) {
+                    Mix_Resume(p.channel);
+                    p.paused = false;
+                }
+                if (owns(p))
+                    Mix_Volume(p.channel,
+                               static_cast<int>(std::lround(std::clamp(a->volume(), 0.0f, 1.0f) *
+                                                            master * MIX_MAX_VOLUME)));
+            } else if (a->isPaused()) {
+                if (owns(p) && !p.paused) {
+                    Mix_Pause(p.channel);
+                    p.paused = true;
+                }
+            } else {
+                p.plays = a->playCount();
+                halt(p);
+            }
+        }
+    }
+    for (auto it = playing_.begin(); it != playing_.end();) {  // freed sources fall silent
+        if (it->second.seen != pass_) {
+            halt(it->second);
+            it = playing_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace zorano::sdl

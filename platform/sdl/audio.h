@@ -1,0 +1,53 @@
+#pragma once
+// Sound: what the game's audio sources say is heard. Each frame the sources are compared with
+// what plays: a play() starts the clip from its start (looping when the source loops), a pause
+// pauses it, a stop or a hidden or freed source halts it; every channel's volume is the
+// source's volume times the app's master volume. A clip the content lacks stays silent.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/sdl/content.h"
+
+struct Mix_Chunk;
+
+namespace zorano {
+class Engine;
+}
+
+namespace zorano::sdl {
+
+class Sound {
+public:
+    explicit Sound(const ContentFolder& content);
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    bool open() const { return open_; }
+    void sync(Engine& engine);
+    // The game time at which the next playing clip with a length ends (its source then says so),
+    // infinity when none will.
+    double nextEnd() const { return nextEnd_; }
+
+private:
+    struct Playing {
+        int channel = -1;
+        Mix_Chunk* chunk = nullptr;
+        std::uint64_t plays = 0;
+        bool paused = false;
+        std::uint64_t seen = 0;
+    };
+    Mix_Chunk* chunk(const std::string& clip);
+    bool owns(const Playing& p) const;
+    void halt(Playing& p);
+
+    const ContentFolder& content_;
+    bool open_ = false;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: no such clip
+    std::unordered_map<std::uint64_t, Playing> playing_;  // by audio source
+    std::uint64_t pass_ = 0;
+    double nextEnd_ = 0;
+};
+
+}  // namespace zorano::sdl

@@ -1,0 +1,600 @@
+#include "platform/sdl/drawing.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/rig.h"
+#include "platform/rtl_text.h"
+
+namespace zorano::sdl {
+
+namespace {
+constexpr float kPixelsPerUnit = 100;  // of a sprite's picture
+constexpr SDL_Color kBackground{244, 236, 214, 255};
+constexpr SDL_Color kInk{40, 40, 40, 255};
+
+// Fonts of the machine, for texts whose font the content lacks (Persian first) and for the
+// labels of placeholders (Latin: the names of missing pictures).
+const char* const kSystemFonts[] = {
+    "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+const char* const kLabelFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+};
+const std::string kLabelFont = "/label";  // never a content font name (those hold no "/")
+
+std::uint8_t byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255));
+}
+
+float ease(float f) {
+    f = clamp01(f);
+    return 1 - (1 - f) * (1 - f);
+}
+
+// A friendly pale colour per name, so that neighbouring placeholders can be told apart.
+SDL_Color paleColour(const std::string& name) {
+    std::size_t h = std::hash<std::string>{}(name);
+    auto part = [&](int shift) { return static_cast<std::uint8_t>(170 + ((h >> shift) & 63)); };
+    return {part(0), part(8), part(16), 255};
+}
+
+Pose compose(const Pose& outer, const Pose& inner) {
+    return {outer.dx + inner.dx, outer.dy + inner.dy, outer.scale * inner.scale,
+            outer.angle + inner.angle, outer.alpha * inner.alpha};
+}
+
+bool opaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool all = true;
+    for (int y = 0; y < rgba->h && all; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                all = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return all;
+}
+
+bool isUi(const GameObject& o) {
+    return o.get<Image>() || o.get<Text>() || o.get<Button>() || o.get<Slider>() ||
+           o.get<InputField>() || o.get<VideoPlayer>();
+}
+}  // namespace
+
+GameArea letterbox(int windowWidth, int windowHeight) {
+    GameArea a{0, 0, std::max(windowWidth, 1), std::max(windowHeight, 1)};
+    // The screen adaptation rule: r = (width / height) / (16 / 9); under 1, a centred band.
+    const double r = (static_cast<double>(a.w) / a.h) / (16.0 / 9.0);
+    if (r >= 1) return a;
+    a.h = std::max(1, static_cast<int>(std::lround(a.h * r)));
+    a.y = (windowHeight - a.h) / 2;
+    return a;
+}
+
+bool knownMotion(std::string_view m) {
+    for (std::string_view k : {"bob", "wiggle", "pop", "spin", "fade", "appear", "slide", "pulse",
+                               "shake", "hide", "still"})
+        if (m == k) return true;
+    return false;
+}
+
+Pose motionPose(std::string_view m, double t, float length) {
+    constexpr float kTau = 2 * std::numbers::pi_v<float>;
+    auto span = [&](float own) { return length > 0 ? length : own; };
+    const float tf = static_cast<float>(t);
+    Pose p;
+    if (m == "bob") {
+        p.dy = 0.15f * std::sin(kTau * tf / span(1.2f));
+    } else if (m == "wiggle") {
+        p.angle = 10 * std::sin(kTau * tf / 0.6f);
+    } else if (m == "pop") {
+        const float f = tf / span(0.4f);  // grows past its size, then settles
+        p.scale = f >= 1 ? 1 : f < 0.6f ? 1.2f * ease(f / 0.6f) : 1.2f - 0.2f * ((f - 0.6f) / 0.4f);
+    } else if (m == "spin") {
+        p.angle = 360 * std::fmod(tf / span(1), 1.0f);
+    } else if (m == "fade") {
+        p.alpha = 1 - clamp01(tf / span(0.5f));
+    } else if (m == "appear") {
+        p.alpha = clamp01(tf / span(0.5f));
+    } else if (m == "slide") {
+        p.dy = -2 * (1 - ease(tf / span(0.5f)));  // rises into place from below
+    } else if (m == "pulse") {
+        p.scale = 1 + 0.08f * std::sin(kTau * tf / span(0.8f));
+    } else if (m == "shake") {
+        p.dx = 0.08f * std::sin(kTau * tf / 0.15f);
+    } else if (m == "hide") {
+        p.alpha = 0;
+    }
+    return p;
+}
+
+Drawing::Drawing(SDL_Renderer* renderer, const ContentFolder& content)
+    : renderer_(renderer), content_(content) {
+    if (!TTF_WasInit()) TTF_Init();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Drawing::~Drawing() {
+    for (auto& [k, t] : pictures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+const Drawing::Texture* Drawing::picture(const std::filesystem::path& file) {
+    auto [it, fresh] = pictures_.try_emplace(file.string());
+    if (fresh) {
+        if (SDL_Surface* s = IMG_Load(file.c_str())) {
+            it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0, opaque(s)};
+            SDL_FreeSurface(s);
+        }
+        if (!it->second.texture)
+            devlog::warning("content: cannot read the picture " + file.string() + ": " +
+                            IMG_GetError());
+    }
+    return it->second.texture ? &it->second : nullptr;
+}
+
+TTF_Font* Drawing::font(const std::string& name, int px) {
+    auto [f, fresh] = fontFiles_.try_emplace(name);
+    if (fresh) {
+        std::optional<std::filesystem::path> file;
+        if (name != kLabelFont) {
+            file = content_.font(name);
+            if (!file && !name.empty()) file = content_.font("");
+        }
+        if (file) {
+            f->second = file->string();
+        } else if (name == kLabelFont) {
+            for (const char* system : kLabelFonts)
+                if (std::filesystem::exists(system)) {
+                    f->second = system;
+                    break;
+                }
+        } else {
+            for (const char* system : kSystemFonts)
+                if (std::filesystem::exists(system)) {
+                    f->second = system;
+                    break;
+                }
+            devlog::info("content: no font \"" + name + "\", drawing with " +
+                         (f->second.empty() ? std::string("none") : f->second));
+        }
+    }
+    if (f->second.empty()) return nullptr;
+    px = std::clamp(px, 4, 400);
+    auto [it, opened] = fonts_.try_emplace({f->second, px}, nullptr);
+    if (opened) {
+        it->second = TTF_OpenFont(f->second.c_str(), px);
+        if (!it->second)
+            devlog::warning("content: cannot open the font " + f->second + ": " + TTF_GetError());
+        else
+            TTF_SetFontDirection(it->second, TTF_DIRECTION_LTR);  // drawn as stored
+    }
+    return it->second;
+}
+
+void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
+                      SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
+    if (text.empty() || px <= 0) return;
+    TTF_Font* f = font(fontName, px);
+    if (!f) return;
+    const int wrapWidth = wrap && box.w > 0 ? static_cast<int>(box.w) : 0;
+    std::string key = fontFiles_[fontName] + "|" + std::to_string(px) + "|" +
+                      std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrapWidth) +
+                      "|" + text;
+    auto [it, fresh] = texts_.try_emplace(key);
+    if (fresh) {
+        TTF_SetFontWrappedAlign(f, align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_CENTER);
+        if (SDL_Surface* s =
+                TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, wrapWidth)) {
+            it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0};
+            SDL_FreeSurface(s);
+        }
+    }
+    Texture& t = it->second;
+    t.used = generation_;
+    if (!t.texture) return;
+    DrawItem item{DrawItem::Kind::text, key};
+    item.w = static_cast<float>(t.w);
+    item.h = static_cast<float>(t.h);
+    if (box.w <= 0)
+        item.x = box.x - item.w / 2;
+    else if (align == TextAlign::left)
+        item.x = box.x;
+    else if (align == TextAlign::right)
+        item.x = box.x + box.w - item.w;
+    else
+        item.x = box.x + (box.w - item.w) / 2;
+    item.y = box.h <= 0 ? box.y - item.h / 2 : box.y + (box.h - item.h) / 2;
+    item.x = std::round(item.x);
+    item.y = std::round(item.y);
+    item.r = color.r, item.g = color.g, item.b = color.b, item.a = color.a;
+    item.world = world;
+    out.items.push_back(std::move(item));
+}
+
+void Drawing::addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const std::string& label,
+                             float alpha, bool world) {
+    SDL_Color fill = paleColour(label);
+    DrawItem box{DrawItem::Kind::fill, "", rect.x, rect.y, rect.w, rect.h, angle};
+    box.r = fill.r, box.g = fill.g, box.b = fill.b, box.a = byte(alpha);
+    box.world = world;
+    out.items.push_back(box);
+    DrawItem edge = box;
+    edge.kind = DrawItem::Kind::frame;
+    edge.r = edge.g = edge.b = 90;
+    out.items.push_back(edge);
+    const int px = static_cast<int>(std::clamp(rect.h / 5, 10.0f, 28.0f));
+    SDL_Color ink = kInk;
+    ink.a = byte(alpha);
+    addText(out, kLabelFont, px, label, {rect.x + rect.w / 2, rect.y + rect.h / 2, 0, 0},
+            TextAlign::center, false, ink, world);
+}
+
+void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawList& out,
+                    std::vector<UiTarget>& targets) {
+    ++generation_;
+    out.area = area;
+    out.items.clear();
+    targets.clear();
+
+    Camera& camera = engine.camera();
+    const Rect vp = camera.viewportRect();
+    out.camX = area.x + static_cast<int>(std::lround(vp.x * area.w));
+    out.camW = static_cast<int>(std::lround(vp.width * area.w));
+    out.camH = static_cast<int>(std::lround(vp.height * area.h));
+    out.camY = area.y + area.h - static_cast<int>(std::lround(vp.y * area.h)) - out.camH;
+    const float ppu = camera.orthographicSize() > 0
+                          ? area.h * vp.height / (2 * camera.orthographicSize())
+                          : kPixelsPerUnit;
+    auto toWindow = [&](Vec3 world) {
+        Vec3 s = camera.worldToScreen(world);
+        return SDL_FPoint{area.x + s.x, area.y + area.h - s.y};
+    };
+
+    // Poses: each object's motion on top of its parents' (objects come parents first).
+    std::vector<GameObject*> objects = engine.objects();
+    std::unordered_map<const GameObject*, Pose> poses;
+    poses.reserve(objects.size());
+    auto motion = [&](const std::string& name, double t, float length) {
+        if (!knownMotion(name) && unknownMotions_.insert(name).second)
+            devlog::warning("window: no motion is called \"" + name +
+                            "\" (see docs/scene-format.md); the picture stands still");
+        return motionPose(name, t, length);
+    };
+    auto ownPose = [&](const GameObject& o) {
+        Pose p;
+        if (auto* rig = o.get<Rig>()) {
+            auto it = rig->motions().find(rig->shownAnimation());
+            if (it != rig->motions().end())
+                p = compose(p, motion(it->second, rig->animationTime(),
+                                      rig->length(rig->shownAnimation())));
+        }
+        if (auto* an = o.get<Animator>()) {
+            auto it = an->motions().find(an->state());
+            if (it != an->motions().end()) {
+                float len = an->length(an->state());
+                double t = an->normalizedTime() * (len > 0 ? len : 1);
+                p = compose(p, motion(it->second, t, len));
+            }
+        }
+        return p;
+    };
+
+    struct WorldSprite {
+        int order;
+        float depth;
+        std::size_t index;
+        GameObject* object;
+        std::string sprite;  // "" with a rig that names none: the object's own name labels it
+        Color color;
+    };
+    std::vector<WorldSprite> sprites;
+    std::vector<GameObject*> ui;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = objects[i];
+        if (!o->activeInHierarchy()) continue;
+        Pose parent = o->parent() ? poses[o->parent()] : Pose{};
+        poses[o] = compose(parent, ownPose(*o));
+        auto* sr = o->get<SpriteRenderer>();
+        auto* rig = o->get<Rig>();
+        if (sr && sr->enabled() && !sr->sprite().empty()) {
+            sprites.push_back(
+                {sr->sortingOrder(), o->transform().position().z, i, o, sr->sprite(), sr->color()});
+        } else if (rig && !sr) {
+            sprites.push_back({rig->sortingOrder(), o->transform().position().z, i, o,
+                               rig->sprite(), Color::white()});
+        }
+        if (isUi(*o)) ui.push_back(o);
+    }
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const WorldSprite& a, const WorldSprite& b) {
+                         if (a.order != b.order) return a.order < b.order;
+                         if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+                         return a.index < b.index;
+                     });
+
+    for (const WorldSprite& s : sprites) {
+        const Pose& pose = poses[s.object];
+        if (pose.alpha <= 0) continue;
+        Vec3 scale = s.object->transform().lossyScale();
+        Vec3 at = s.object->transform().position() + Vec3{pose.dx, pose.dy, 0};
+        SDL_FPoint c = toWindow(at);
+        const Texture* t = nullptr;
+        if (!s.sprite.empty())
+            if (auto file = content_.sprite(s.sprite)) t = picture(*file);
+        Vec2 units{1, 1};
+        if (t) {
+            units = {t->w / kPixelsPerUnit, t->h / kPixelsPerUnit};
+        } else if (auto* box = s.object->get<BoxCollider2D>()) {
+            units = box->size();
+        }
+        float w = std::abs(units.x * scale.x) * pose.scale * ppu;
+        float h = std::abs(units.y * scale.y) * pose.scale * ppu;
+        SDL_FRect r{c.x - w / 2, c.y - h / 2, w, h};
+        if (t) {
+            DrawItem item{DrawItem::Kind::picture,
+                          content_.sprite(s.sprite)->string(),
+                          r.x,
+                          r.y,
+                          r.w,
+                          r.h,
+                          pose.angle};
+            item.r = byte(s.color.r), item.g = byte(s.color.g), item.b = byte(s.color.b);
+            item.a = byte(s.color.a * pose.alpha);
+            item.world = true;
+            out.items.push_back(std::move(item));
+        } else {
+            addPlaceholder(out, r, pose.angle, s.sprite.empty() ? s.object->name() : s.sprite,
+                           s.color.a * pose.alpha, true);
+        }
+    }
+
+    // The canvas: 1080 units high, centred, y up.
+    const float unit = area.h / kCanvasHeight;
+    const Vec2 canvas{area.w / unit, kCanvasHeight};
+    auto canvasRect = [&](Rect r) {  // canvas units (lower left, size) to window pixels
+        return SDL_FRect{area.x + area.w / 2.0f + r.x * unit,
+                         area.y + area.h / 2.0f - (r.y + r.height) * unit, r.width * unit,
+                         r.height * unit};
+    };
+    for (GameObject* o : ui) {
+        const Pose& pose = poses[o];
+        if (pose.alpha <= 0) continue;
+        auto* image = o->get<Image>();
+        auto* text = o->get<Text>();
+        auto* button = o->get<Button>();
+        auto* slider = o->get<Slider>();
+        auto* field = o->get<InputField>();
+        auto* video = o->get<VideoPlayer>();
+        auto* layout = o->get<Layout>();
+        const bool pressed = button && button->id() == overlay.pressedButton;
+
+        Vec2 size = image    ? image->size()
+                    : slider ? Vec2{400, 40}
+                    : field  ? Vec2{500, 80}
+                             : Vec2{100, 100};
+        Rect r;
+        if (layout) {
+            r = layout->placed(canvas);
+            r.x += pose.dx * kPixelsPerUnit;
+            r.y += pose.dy * kPixelsPerUnit;
+        } else {
+            Vec3 p = o->transform().position();
+            Vec3 sc = o->transform().lossyScale();
+            float w = std::abs(size.x * sc.x) * pose.scale,
+                  h = std::abs(size.y * sc.y) * pose.scale;
+            r = {p.x + pose.dx * kPixelsPerUnit - w / 2, p.y + pose.dy * kPixelsPerUnit - h / 2, w,
+                 h};
+        }
+        if (pressed) {  // the pressed look: a little smaller and darker
+            r = {r.x + r.width * 0.03f, r.y + r.height * 0.03f, r.width * 0.94f, r.height * 0.94f};
+        }
+        SDL_FRect box = canvasRect(r);
+        const float shade = pressed ? 0.7f : 1.0f;
+
+        if (video && video->isPlaying()) {
+            SDL_FRect full =
+                layout ? box : canvasRect({-canvas.x / 2, -canvas.y / 2, canvas.x, canvas.y});
+            auto poster = content_.videoPoster(video->url());
+            const Texture* t = poster ? picture(*poster) : nullptr;
+            if (t) {
+                DrawItem item{
+                    DrawItem::Kind::picture, poster->string(), full.x, full.y, full.w, full.h};
+                out.items.push_back(std::move(item));
+            } else {
+                addPlaceholder(out, full, 0, video->url(), 1, false);
+            }
+            if (video->frameCount() > 0) {  // the time running, as a bar along the bottom
+                float f = clamp01(static_cast<float>(video->frame()) / video->frameCount());
+                DrawItem bar{DrawItem::Kind::fill, "", full.x, full.y + full.h - 8, full.w * f, 8};
+                bar.r = 250, bar.g = 250, bar.b = 250, bar.a = 200;
+                out.items.push_back(bar);
+            }
+        }
+        if (image && image->enabled()) {
+            Color c = image->color();
+            if (image->sprite().empty()) {
+                DrawItem fill{DrawItem::Kind::fill, "", box.x, box.y, box.w, box.h};
+                fill.r = byte(c.r * shade), fill.g = byte(c.g * shade), fill.b = byte(c.b * shade);
+                fill.a = byte(c.a * pose.alpha);
+                out.items.push_back(fill);
+            } else if (auto file = content_.sprite(image->sprite()); file && picture(*file)) {
+                DrawItem item{DrawItem::Kind::picture,
+                              file->string(),
+                              box.x,
+                              box.y,
+                              box.w,
+                              box.h,
+                              pose.angle};
+                item.r = byte(c.r * shade), item.g = byte(c.g * shade), item.b = byte(c.b * shade);
+                item.a = byte(c.a * pose.alpha);
+                out.items.push_back(std::move(item));
+            } else {
+                addPlaceholder(out, box, pose.angle, image->sprite(), c.a * pose.alpha, false);
+                if (pressed) {
+                    DrawItem dim{DrawItem::Kind::fill, "", box.x, box.y, box.w, box.h};
+                    dim.r = dim.g = dim.b = 0, dim.a = 80;
+                    out.items.push_back(dim);
+                }
+            }
+        }
+        if (slider) {
+            DrawItem track{DrawItem::Kind::fill, "",    box.x,
+                           box.y + box.h * 0.4f, box.w, box.h * 0.2f};
+            track.r = track.g = track.b = 150;
+            out.items.push_back(track);
+            const float f = slider->maxValue() > slider->minValue()
+                                ? (slider->value() - slider->minValue()) /
+                                      (slider->maxValue() - slider->minValue())
+                                : 0;
+            DrawItem knob{
+                DrawItem::Kind::fill, "", box.x + f * box.w - box.h / 2, box.y, box.h, box.h};
+            knob.r = 70, knob.g = 110, knob.b = 200;
+            out.items.push_back(knob);
+            targets.push_back({UiTarget::Kind::slider, slider->id(), box.x, box.y, box.w, box.h});
+        }
+        if (field) {
+            DrawItem bg{DrawItem::Kind::fill, "", box.x, box.y, box.w, box.h};
+            out.items.push_back(bg);
+            DrawItem edge = bg;
+            edge.kind = DrawItem::Kind::frame;
+            const bool focused = field->id() == overlay.focusedField;
+            edge.r = edge.g = focused ? 60 : 120, edge.b = focused ? 200 : 120;
+            out.items.push_back(edge);
+            const int px = static_cast<int>(box.h * 0.5f);
+            // What the child types is in logical order: shaped and ordered for display.
+            std::string shown = displayOrder(field->text());
+            if (focused) shown = "|" + shown;  // the caret, where the next letter goes (the left)
+            addText(out, text ? text->font() : "", px, shown, box, TextAlign::right, false, kInk,
+                    false);
+            targets.push_back({UiTarget::Kind::field, field->id(), box.x, box.y, box.w, box.h});
+        }
+        if (text && text->enabled() && !field) {
+            Color c = text->color();
+            SDL_Color ink{byte(c.r * shade), byte(c.g * shade), byte(c.b * shade),
+                          byte(c.a * pose.alpha)};
+            SDL_FRect textBox = box;
+            if (!layout && !image) {  // no box: centred on the object
+                textBox = {box.x + box.w / 2, box.y + box.h / 2, 0, 0};
+            }
+            const int px = static_cast<int>(std::lround(text->fontSize() * unit * pose.scale));
+            addText(out, text->font(), px,
+                    text->rightToLeft() ? displayOrder(text->text()) : text->text(), textBox,
+                    text->alignment(), text->wrap(), ink, false);
+        }
+        if (button && button->isActiveAndEnabled() && button->interactable())
+            targets.push_back({UiTarget::Kind::button, button->id(), box.x, box.y, box.w, box.h});
+    }
+
+    // Immediate-mode labels (pixels from the game area's top left; logical-order text).
+    for (const Engine::Label& label : engine.labels()) {
+        SDL_FRect r{area.x + label.rect.x, area.y + label.rect.y, label.rect.width,
+                    label.rect.height};
+        addText(out, "", std::max(12, area.h / 30), displayOrder(label.text), {r.x, r.y, 0, 0},
+                TextAlign::left, false, kInk, false);
+        if (!out.items.empty() && out.items.back().kind == DrawItem::Kind::text) {
+            DrawItem& t = out.items.back();
+            t.x = r.x;  // from the rectangle's corner
+            t.y = r.y;
+            DrawItem back{DrawItem::Kind::fill, "", t.x - 4, t.y - 2, t.w + 8, t.h + 4};
+            back.r = back.g = back.b = 255, back.a = 210;
+            out.items.insert(out.items.end() - 1, back);
+        }
+    }
+
+    // Toasts: a short dark overlay near the bottom of the screen.
+    float bottom = area.y + area.h * 0.9f;
+    for (auto it = overlay.toasts.rbegin(); it != overlay.toasts.rend(); ++it) {
+        const std::size_t before = out.items.size();
+        addText(out, "", std::max(12, area.h / 24), displayOrder(*it),
+                {area.x + area.w / 2.0f, bottom, 0, 0}, TextAlign::center, false,
+                {255, 255, 255, 255}, false);
+        if (out.items.size() == before) continue;
+        DrawItem& t = out.items.back();
+        DrawItem back{DrawItem::Kind::fill, "", t.x - 16, t.y - 8, t.w + 32, t.h + 16};
+        back.r = back.g = back.b = 30, back.a = 220;
+        out.items.insert(out.items.end() - 1, back);
+        bottom -= t.h + 24;
+    }
+    evictTexts();
+}
+
+void Drawing::evictTexts() {
+    constexpr std::size_t kKeep = 512;
+    if (texts_.size() <= kKeep) return;
+    std::erase_if(texts_, [&](auto& entry) {
+        if (entry.second.used + 2 > generation_) return false;  // shown now or just before
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+}
+
+void Drawing::render(const DrawList& list) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bands
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{list.area.x, list.area.y, list.area.w, list.area.h};
+    const SDL_Rect cam{list.camX, list.camY, list.camW, list.camH};
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderFillRect(renderer_, &cam);
+    bool worldClip = false;
+    for (const DrawItem& item : list.items) {
+        if (item.world != worldClip) {
+            worldClip = item.world;
+            SDL_RenderSetClipRect(renderer_, worldClip ? &cam : &area);
+        }
+        SDL_FRect dst{item.x, item.y, item.w, item.h};
+        switch (item.kind) {
+            case DrawItem::Kind::fill:
+            case DrawItem::Kind::frame:
+                SDL_SetRenderDrawColor(renderer_, item.r, item.g, item.b, item.a);
+                if (item.kind == DrawItem::Kind::fill)
+                    SDL_RenderFillRectF(renderer_, &dst);
+                else
+                    SDL_RenderDrawRectF(renderer_, &dst);
+                break;
+            case DrawItem::Kind::picture:
+            case DrawItem::Kind::text: {
+                auto& cache = item.kind == DrawItem::Kind::picture ? pictures_ : texts_;
+                auto it = cache.find(item.key);
+                if (it == cache.end() || !it->second.texture) break;
+                SDL_Texture* t = it->second.texture;
+                SDL_SetTextureColorMod(t, item.r, item.g, item.b);
+                SDL_SetTextureAlphaMod(t, item.a);
+                SDL_SetTextureBlendMode(t, it->second.opaque && item.a == 255
+                                               ? SDL_BLENDMODE_NONE
+                                               : SDL_BLENDMODE_BLEND);
+                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+                break;
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace zorano::sdl

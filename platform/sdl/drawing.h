@@ -1,0 +1,120 @@
+#pragma once
+// Drawing a frame: what the scene's models show, as a list of draw items, then onto the window.
+//
+// The world goes through the main camera's orthographic view into the camera's viewport:
+// sprites (a SpriteRenderer's, or a Rig's picture) in sorting order, then farther before
+// nearer, then scene order; a picture is 100 pixels per world unit, centred on the object and
+// scaled by its scale. The UI canvas goes on top in scene order: images stretched to their
+// rectangle, texts, buttons (darker and a little smaller while pressed), sliders, input fields,
+// the video player's poster, the immediate-mode labels and the toasts.
+//
+// Building the list loads what it needs (pictures, fonts, rendered texts) and is compared with
+// the previous frame's list, so that an unchanged picture is not drawn again.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/content.h"
+#include "platform/ui.h"
+
+namespace zorano {
+class Engine;
+}
+
+namespace zorano::sdl {
+
+// The part of the window the game uses: all of it when the window is 16:9 or wider, else a
+// band the full width, 16:9, centred with equal empty bands above and below.
+struct GameArea {
+    int x = 0, y = 0, w = 0, h = 0;  // window pixels, top left origin
+    friend bool operator==(const GameArea&, const GameArea&) = default;
+};
+GameArea letterbox(int windowWidth, int windowHeight);
+
+// How a motion moves its object at `t` seconds into its animation of `length` seconds (0: the
+// motion's own period). Offsets are in world units.
+struct Pose {
+    float dx = 0, dy = 0, scale = 1, angle = 0, alpha = 1;
+};
+Pose motionPose(std::string_view motion, double t, float length);
+bool knownMotion(std::string_view motion);
+
+struct DrawItem {
+    enum class Kind : std::uint8_t { picture, fill, frame, text };
+    Kind kind = Kind::fill;
+    std::string key;  // picture: the file; text: the rendered text's cache key
+    float x = 0, y = 0, w = 0, h = 0, angle = 0;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool world = false;  // clipped to the camera's viewport
+    friend bool operator==(const DrawItem&, const DrawItem&) = default;
+};
+
+struct DrawList {
+    GameArea area;
+    int camX = 0, camY = 0, camW = 0, camH = 0;  // the camera's viewport, window pixels
+    std::vector<DrawItem> items;
+    friend bool operator==(const DrawList&, const DrawList&) = default;
+};
+
+// What the pointer can act on in the UI, topmost last.
+struct UiTarget {
+    enum class Kind { button, slider, field };
+    Kind kind;
+    std::uint64_t component;
+    float x, y, w, h;  // window pixels
+};
+
+// What input and the system services add to the picture.
+struct Overlay {
+    std::uint64_t pressedButton = 0;
+    std::uint64_t focusedField = 0;
+    std::vector<std::string> toasts;
+};
+
+class Drawing {
+public:
+    Drawing(SDL_Renderer* renderer, const ContentFolder& content);
+    ~Drawing();
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+    void build(Engine& engine, GameArea area, const Overlay& overlay, DrawList& out,
+               std::vector<UiTarget>& targets);
+    void render(const DrawList& list);
+
+private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;
+        bool opaque = false;  // no see-through pixel: copied without blending when untinted
+    };
+    const Texture* picture(const std::filesystem::path& file);
+    TTF_Font* font(const std::string& name, int px);
+    // Adds a text item; `box` is in window pixels (w 0: centred on x, no wrapping).
+    void addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
+                 SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world);
+    void addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const std::string& label,
+                        float alpha, bool world);
+    void evictTexts();
+
+    SDL_Renderer* renderer_;
+    const ContentFolder& content_;
+    std::unordered_map<std::string, Texture> pictures_;  // by file; null texture: unreadable
+    std::unordered_map<std::string, Texture> texts_;     // by cache key
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)
+    std::uint64_t generation_ = 0;
+    std::set<std::string> unknownMotions_;  // logged once each
+};
+
+}  // namespace zorano::sdl

@@ -1,0 +1,60 @@
+#pragma once
+// Window input to the engine: the mouse and the first finger on a touchscreen press, drag and
+// release (collider pointer events, or the UI's buttons, sliders and input fields under them);
+// Escape and the Android back key are the back key; the space key; typed text into the focused
+// input field; focus changes of the window. The window's close asks the game to quit.
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/sdl/drawing.h"
+
+namespace zorano {
+class Engine;
+}
+
+namespace zorano::sdl {
+
+class InputPump {
+public:
+    // Takes the window's events and hands them on, at the start of a frame. A press or a
+    // release waits until two frames have passed since the one before it, so that even a
+    // press, a drag and a release that arrive at once (a fast hand, or synthetic input) reach
+    // the game as a press, at least one frame of dragging, and a release.
+    void pump(Engine& engine, GameArea area, const std::vector<UiTarget>& targets);
+    bool holdingEvents() const { return !held_events_.empty(); }
+
+    // Hands one window event to the engine. `targets` are the UI's, topmost last, as last drawn.
+    void handle(const SDL_Event& event, Engine& engine, GameArea area,
+                const std::vector<UiTarget>& targets);
+    std::uint64_t pressedButton() const { return pressedOver_ ? pressed_ : 0; }
+    std::uint64_t focusedField() const { return field_; }
+    bool pointerHeld() const { return held_; }
+    bool windowChanged() { return std::exchange(windowChanged_, false); }  // resized or exposed
+
+private:
+    void press(float x, float y, Engine& engine, GameArea area,
+               const std::vector<UiTarget>& targets);
+    void drag(float x, float y, Engine& engine, GameArea area,
+              const std::vector<UiTarget>& targets);
+    void release(float x, float y, Engine& engine, GameArea area,
+                 const std::vector<UiTarget>& targets);
+    void slide(float x, Engine& engine);
+
+    std::deque<SDL_Event> held_events_;
+    int framesSincePress_ = 2;   // frames since the last press or release went through
+    bool held_ = false;          // a pointer down that the engine got
+    std::uint64_t pressed_ = 0;  // the button held down
+    bool pressedOver_ = false;   // ... with the pointer still over it
+    std::uint64_t slider_ = 0;   // the slider being dragged
+    float sliderX_ = 0, sliderW_ = 1;
+    std::uint64_t field_ = 0;  // the input field that takes typed text
+    std::optional<SDL_FingerID> finger_;
+    bool windowChanged_ = false;
+};
+
+}  // namespace zorano::sdl

@@ -1,0 +1,109 @@
+#include "platform/sdl/system.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "platform/log.h"
+
+extern char** environ;
+
+namespace zorano::sdl {
+
+namespace {
+void reapOpeners() {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+}  // namespace
+
+bool openableAddress(const std::string& address) {
+    auto colon = address.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string scheme = address.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "tel")
+        return false;
+    // One address, no control characters (it goes to another program as one argument).
+    return std::none_of(address.begin(), address.end(),
+                        [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+void DesktopSystem::openUrl(const std::string& address) {
+    RecordingSystem::openUrl(address);
+    if (!openableAddress(address)) {
+        devlog::warning("system: not opening \"" + address +
+                        "\": not a web, mail or phone address");
+        return;
+    }
+    devlog::info("system: opening " + address +
+                 (opener_.empty() ? " (no opener)" : " with " + opener_));
+    if (opener_.empty()) return;
+    reapOpeners();
+    std::string program = opener_;
+    std::string arg = address;
+    char* argv[] = {program.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        devlog::warning("system: cannot run " + opener_ + " to open " + address);
+}
+
+void DesktopSystem::toast(const std::string& message) {
+    RecordingSystem::toast(message);
+    toasts_.emplace_back(message, now_() + kToastSeconds);
+}
+
+std::vector<std::string> DesktopSystem::showingToasts() {
+    const double now = now_();
+    std::erase_if(toasts_, [now](auto& t) { return t.second <= now; });
+    std::vector<std::string> out;
+    for (auto& [message, end] : toasts_) out.push_back(message);
+    return out;
+}
+
+double DesktopSystem::nextToastEnd() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (auto& t : toasts_) next = std::min(next, t.second);
+    return next;
+}
+
+bool DesktopSystem::startActivity(const Intent& intent) {
+    RecordingSystem::startActivity(intent);
+    const std::string& a = intent.action;
+    if (a.ends_with(".SEND")) {
+        std::string message;
+        for (auto& [key, value] : intent.extras)
+            if (key.ends_with(".TEXT") || key.ends_with(".SUBJECT"))
+                message += (message.empty() ? "" : "\n") + value;
+        if (SDL_SetClipboardText(message.c_str()) != 0) {
+            devlog::warning(std::string("system: cannot copy to the clipboard: ") + SDL_GetError());
+            return false;
+        }
+        devlog::info("system: share copied to the clipboard: " + message);
+        toast("Copied to the clipboard");
+        return true;
+    }
+    if (a.ends_with(".VIEW") && !intent.data.empty()) {
+        if (!openableAddress(intent.data)) {
+            devlog::info("system: no desktop app for " + intent.data);
+            return false;
+        }
+        openUrl(intent.data);
+        return true;
+    }
+    devlog::info("system: the desktop has nothing for " + a);
+    return false;
+}
+
+bool DesktopSystem::launchApp(const std::string& package) {
+    RecordingSystem::launchApp(package);
+    devlog::info("system: " + package + " is not installed on the desktop");
+    return false;
+}
+
+}  // namespace zorano::sdl

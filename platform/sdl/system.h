@@ -1,0 +1,41 @@
+#pragma once
+// The system services on the desktop. Every request is traced as headless runs trace it; then:
+// an address is logged and handed to the desktop's opener (xdg-open), for the schemes a family
+// expects (http, https, mailto, tel) and nothing else; launching another app reports it not
+// installed; a share copies its message to the clipboard and toasts that it did; a view intent
+// opens its address; other intents cannot be started; toasts show for a few seconds.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/recording_services.h"
+
+namespace zorano::sdl {
+
+class DesktopSystem : public RecordingSystem {
+public:
+    static constexpr double kToastSeconds = 2.5;
+
+    void openUrl(const std::string& address) override;
+    void toast(const std::string& message) override;
+    bool startActivity(const Intent& intent) override;
+    bool launchApp(const std::string& package) override;
+
+    // Game time, for how long toasts stay.
+    void setClock(std::function<double()> now) { now_ = std::move(now); }
+    std::vector<std::string> showingToasts();  // drops the toasts whose time is over
+    double nextToastEnd() const;               // infinity when none shows
+    // The command that opens addresses (tests point it at a stand-in; "" opens nothing).
+    void setOpener(std::string opener) { opener_ = std::move(opener); }
+
+private:
+    std::function<double()> now_ = [] { return 0.0; };
+    std::vector<std::pair<std::string, double>> toasts_;  // message, end
+    std::string opener_ = "xdg-open";
+};
+
+// Whether an address may go to the desktop's opener.
+bool openableAddress(const std::string& address);
+
+}  // namespace zorano::sdl

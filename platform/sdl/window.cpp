@@ -1,0 +1,226 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/content.h"
+#include "platform/sdl/drawing.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/system.h"
+
+namespace zorano::sdl {
+
+namespace {
+constexpr double kEpsilon = 1e-9;
+constexpr double kIdleHeartbeat = 0.25;  // seconds a still picture sleeps at most
+constexpr double kMovingFrame = 1.0 / 60;
+
+void setDefaultHint(const char* hint, const char* value) {
+    if (!std::getenv(hint)) SDL_SetHint(hint, value);
+}
+}  // namespace
+
+bool displayAvailable(std::string& why) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland)) {
+        why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    return true;
+}
+
+struct Window::Impl {
+    explicit Impl(const WindowOptions& o) : content(o.content) {}
+    ~Impl() {
+        drawing.reset();
+        sound.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+    void updateArea(Engine* engine) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        area = letterbox(w, h);
+        if (engine) {
+            engine->device().screenWidth = area.w;
+            engine->device().screenHeight = area.h;
+        }
+    }
+    void present(const DrawList& list) {
+        drawing->render(list);
+        SDL_RenderPresent(renderer);
+        ++drawn;
+    }
+    void screenshot(const DrawList& list, const std::filesystem::path& file);
+
+    ContentFolder content;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Drawing> drawing;
+    std::unique_ptr<Sound> sound;
+    InputPump input;
+    std::unique_ptr<DesktopSystem> ownSystem;
+    DesktopSystem* system = nullptr;
+    GameArea area;
+    std::vector<UiTarget> targets;
+    std::uint64_t drawn = 0;
+};
+
+void Window::Impl::screenshot(const DrawList& list, const std::filesystem::path& file) {
+    drawing->render(list);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    bool ok = s && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, s->pixels,
+                                        s->pitch) == 0;
+    if (ok && !file.parent_path().empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    ok = ok && IMG_SavePNG(s, file.c_str()) == 0;
+    if (ok)
+        devlog::info("window: screenshot " + file.string());
+    else
+        devlog::warning("window: cannot write the screenshot " + file.string() + ": " +
+                        SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    SDL_RenderPresent(renderer);
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
+    // Without a desktop SDL would take a display-less video driver; only when asked to.
+    if (std::string why; !std::getenv("SDL_VIDEODRIVER") && !displayAvailable(why)) {
+        error = "cannot open a window: " + why;
+        return nullptr;
+    }
+    // The software renderer and no framebuffer acceleration: light and quick to start.
+    setDefaultHint(SDL_HINT_RENDER_DRIVER, "software");
+    setDefaultHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    setDefaultHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A tap that brings the window forward counts as a tap: a child does not tap twice.
+    setDefaultHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>(o);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    o.width, o.height, flags);
+    if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    if (!impl->renderer) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(impl->window, 160, 90);
+    SDL_StopTextInput();  // typing starts when an input field is pressed
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    impl->drawing = std::make_unique<Drawing>(impl->renderer, impl->content);
+    impl->ownSystem = std::make_unique<DesktopSystem>();
+    impl->system = impl->ownSystem.get();
+    impl->updateArea(nullptr);
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+int Window::screenWidth() const {
+    return impl_->area.w;
+}
+int Window::screenHeight() const {
+    return impl_->area.h;
+}
+std::uint64_t Window::picturesDrawn() const {
+    return impl_->drawn;
+}
+
+std::unique_ptr<SystemServices> Window::takeSystemServices() {
+    return std::move(impl_->ownSystem);
+}
+
+void Window::run(Engine& engine, const LoopOptions& o) {
+    Impl& w = *impl_;
+    using Clock = std::chrono::steady_clock;
+    w.system->setClock([&engine] { return engine.frameTime(); });
+    w.updateArea(&engine);
+    engine.setInputPump([&] {
+        if (o.script) o.script();
+        w.input.pump(engine, w.area, w.targets);
+    });
+
+    std::vector<Screenshot> shots = o.screenshots;
+    std::sort(shots.begin(), shots.end(),
+              [](const Screenshot& a, const Screenshot& b) { return a.at < b.at; });
+    std::size_t nextShot = 0;
+    DrawList shown, next;
+    bool firstPicture = true;
+    auto frameStart = Clock::now();
+    const auto frameLength =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.frameSeconds));
+
+    while (!engine.quitRequested() && engine.frameTime() + kEpsilon < o.timeLimit) {
+        engine.frame();
+        const bool windowChanged = w.input.windowChanged();
+        if (windowChanged) w.updateArea(&engine);
+        if (w.sound) w.sound->sync(engine);
+        Overlay overlay{w.input.pressedButton(), w.input.focusedField(), w.system->showingToasts()};
+        w.drawing->build(engine, w.area, overlay, next, w.targets);
+        const bool changed = firstPicture || windowChanged || !(next == shown);
+        if (changed) {
+            std::swap(shown, next);
+            w.present(shown);
+            if (firstPicture)  // sound after the first picture: opening the output takes time
+                w.sound = std::make_unique<Sound>(w.content);
+            firstPicture = false;
+        }
+        while (nextShot < shots.size() && shots[nextShot].at <= engine.frameTime() + kEpsilon)
+            w.screenshot(shown, shots[nextShot++].file);
+        if (engine.quitRequested()) break;
+
+        // Until when to sleep.
+        if (o.fixedFrames) {
+            if (!o.paced) continue;
+            frameStart += frameLength;
+            auto now = Clock::now();
+            if (frameStart > now)
+                std::this_thread::sleep_until(frameStart);
+            else
+                frameStart = now;  // running late: do not try to catch up
+            continue;
+        }
+        double wait = kMovingFrame;
+        if (!changed && !w.input.pointerHeld() && !w.input.pressedButton() &&
+            !w.input.holdingEvents()) {
+            double due =
+                std::min({engine.nextTimedStep(), w.sound ? w.sound->nextEnd() : engine.frameTime(),
+                          w.system->nextToastEnd(),
+                          engine.frameTime() + kIdleHeartbeat * engine.timeScale()});
+            double scale = engine.timeScale() > 0 ? engine.timeScale() : 1;
+            wait = std::clamp((due - engine.frameTime()) / scale, 0.0, kIdleHeartbeat);
+        }
+        wait = std::min(wait, std::max(0.0, o.timeLimit - engine.frameTime()));
+        const int ms = static_cast<int>(std::ceil(wait * 1000));
+        if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    }
+    engine.setInputPump({});
+}
+
+}  // namespace zorano::sdl

@@ -1,0 +1,421 @@
+// The desktop window on a private X server: real X input, real pixels, real sound output.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/data_folder.h"
+#include "platform/file_flag_store.h"
+#include "platform/sqlite_preferences.h"
+#include "tests/support/harness.h"
+#include "tests/window/x_session.h"
+
+namespace zorano::testing {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// ---- fixtures: content and scenes written at test time ------------------------------------
+
+void writePicture(const fs::path& file, int w, int h, SDL_Color c) {
+    fs::create_directories(file.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+}
+
+// One second of a 440 Hz tone, 16-bit stereo at 44.1 kHz.
+void writeTone(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    const std::uint32_t rate = 44100, frames = rate, bytes = frames * 4;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(2);
+    u32(rate), u32(rate * 4), u16(4), u16(16), out.write("data", 4), u32(bytes);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        auto v = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440 * i / rate));
+        u16(static_cast<std::uint16_t>(v)), u16(static_cast<std::uint16_t>(v));
+    }
+}
+
+// A content folder with a Persian font, a red square picture and a tone.
+fs::path makeContent(const fs::path& root) {
+    fs::create_directories(root / "fonts");
+    fs::copy_file("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+                  root / "fonts" / "default.ttf");
+    writePicture(root / "sprites" / "red-square.png", 100, 100, {255, 0, 0, 255});
+    writeTone(root / "sounds" / "tone.wav");
+    return root;
+}
+
+void writeScene(const fs::path& folder, const std::string& name, const json& scene) {
+    fs::create_directories(folder);
+    std::ofstream(folder / (name + ".json")) << scene.dump(1);
+}
+
+const json kCamera = {{"name", "Main Camera"},
+                      {"tag", "MainCamera"},
+                      {"position", {0, 0, -10}},
+                      {"components", {{{"type", "Camera"}, {"orthographicSize", 5}}}}};
+
+struct Shot {
+    SDL_Surface* s = nullptr;
+    explicit Shot(const fs::path& file) {
+        if (SDL_Surface* raw = IMG_Load(file.c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Shot() { SDL_FreeSurface(s); }
+    SDL_Color at(int x, int y) const {
+        auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    bool dark(int x, int y) const {
+        SDL_Color c = at(x, y);
+        return c.r < 110 && c.g < 110 && c.b < 110;
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ready()) << "Xvfb did not start (scripts/setup.sh installs it)";
+        content = makeContent(temp.path() / "content");
+    }
+    std::vector<std::string> base(const fs::path& scenes, const std::string& first) {
+        return {"--window",
+                "--scenes",
+                scenes.string(),
+                "--first",
+                first,
+                "--data",
+                data.path().string(),
+                "--content",
+                content.string(),
+                "--no-network",
+                "--size",
+                "1280x720"};
+    }
+    unsigned long waitForWindow() {
+        unsigned long w = 0;
+        waitFor([&] { return (w = display.findWindow("Zorano")) != 0; });
+        return w;
+    }
+    PrivateDisplay display;
+    TempFolder temp, data;
+    fs::path content;
+};
+
+// ---- a lesson played with the pointer -------------------------------------------------------
+
+TEST_F(WindowTest, ALetterDraggedWithThePointerSnapsOntoItsPlace) {
+    // Lesson 1 as the game ships it; its letters are rigs without pictures here, so they show
+    // as placeholders. 72 pixels per world unit: piece 1 at (5, -3), its place at (2.5, 1).
+    const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
+    ZoranoProcess game(display, base(scenes, "L1"), temp.path() / "trace.txt");
+    ASSERT_NE(waitForWindow(), 0u) << game.trace();
+    const int fromX = 1000, fromY = 576, toX = 820, toY = 288;
+    auto differs = [](PrivateDisplay::Rgb a, PrivateDisplay::Rgb b) {
+        return a.r != b.r || a.g != b.g || a.b != b.b;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return differs(display.pixel(640, 700), {0, 0, 0});
+    })) << "nothing was ever drawn";
+    const auto background = display.pixel(640, 700);
+    ASSERT_TRUE(waitFor([&] { return differs(display.pixel(fromX - 35, fromY - 35), background); }))
+        << "the piece never showed";
+    const auto piece = display.pixel(fromX - 35, fromY - 35);
+    EXPECT_FALSE(differs(display.pixel(toX - 35, toY - 35), background));
+
+    display.drag(fromX, fromY, toX, toY);
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("snap pieces/1"); })) << game.trace();
+    EXPECT_TRUE(waitFor([&] { return !differs(display.pixel(toX - 35, toY - 35), piece); }))
+        << "the piece is not drawn on its place";
+    EXPECT_FALSE(differs(display.pixel(fromX - 35, fromY - 35), background));
+    EXPECT_THAT(game.trace(), ::testing::HasSubstr("pointer-down pieces/1"));
+}
+
+// ---- Persian text, pictures and placeholders ----------------------------------------------
+
+TEST_F(WindowTest, PersianTextIsDrawnAsStoredAndLogicalTextComesOutTheSame) {
+    // The loading screen's waiting text: as the game stores it (pre-shaped, visual order) and
+    // as a server would send it (logical order, shaped by the right-to-left path).
+    const std::string stored =
+        "... \uFEAA\uFBFF\uFEE7\uFE8E\uFEE4\uFE91 \uFEAE\uFEC8\uFE98\uFEE8\uFEE3 "
+        "\uFEEA\uFEC8\uFEA4\uFEDF \uFEAA\uFEE8\uFB7C";
+    const std::string logical = "چند لحظه منتظر بمانید ...";
+    auto text = [](const std::string& name, const std::string& t, bool rtl, int y) {
+        return json{{"name", name},
+                    {"components",
+                     {{{"type", "Text"}, {"text", t}, {"fontSize", 60}, {"rightToLeft", rtl}},
+                      {{"type", "Layout"}, {"rect", {0, y, 1000, 200}}}}}};
+    };
+    json scene = {
+        {"objects",
+         {kCamera,
+          {{"name", "missing"},
+           {"position", {-7, 0}},
+           {"components", {{{"type", "SpriteRenderer"}, {"sprite", "no-such-picture"}}}}},
+          {{"name", "square"},
+           {"position", {7, 0}},
+           {"components", {{{"type", "SpriteRenderer"}, {"sprite", "red-square"}}}}},
+          {{"name", "Canvas"},
+           {"children",
+            {text("stored", stored, false, 200), text("logical", logical, true, -200)}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "texts", scene);
+    auto args = base(scenes, "texts");
+    const fs::path file = temp.path() / "texts.png";
+    args.insert(args.end(), {"--screenshot", "0.1", file.string(), "--time-limit", "0.2"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot shot(file);
+    ASSERT_NE(shot.s, nullptr) << game.trace();
+
+    // Each text's box: 1000 x 200 canvas units, centred 200 units above or below the middle.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    const Box upper{307, 160, 973, 293}, lower{307, 427, 973, 560}, between{307, 300, 973, 420};
+    auto darkBounds = [&](Box b) {
+        Box found{b.x1, b.y1, b.x0, b.y0};
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x)
+                if (shot.dark(x, y))
+                    found = {std::min(found.x0, x), std::min(found.y0, y), std::max(found.x1, x),
+                             std::max(found.y1, y)};
+        return found;
+    };
+    Box a = darkBounds(upper), b = darkBounds(lower);
+    ASSERT_LT(a.x0, a.x1) << "no text drawn";
+    EXPECT_GT(a.x1 - a.x0, 200) << "the sentence is too short on screen";
+    EXPECT_EQ(darkBounds(between).x0, between.x1) << "ink where there is no text";
+    ASSERT_EQ(a.x1 - a.x0, b.x1 - b.x0);
+    ASSERT_EQ(a.y1 - a.y0, b.y1 - b.y0);
+    int different = 0;
+    for (int y = 0; y <= a.y1 - a.y0; ++y)
+        for (int x = 0; x <= a.x1 - a.x0; ++x)
+            different += shot.dark(a.x0 + x, a.y0 + y) != shot.dark(b.x0 + x, b.y0 + y);
+    EXPECT_EQ(different, 0) << "the logical-order text differs from the stored literal";
+
+    // A picture is 100 pixels a world unit (72 window pixels here), centred on its object.
+    SDL_Color red = shot.at(1144, 360);
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_FALSE(shot.at(1144 + 40, 360).g == 0) << "the picture is larger than it should be";
+    // A missing picture draws a labelled placeholder in its place, never nothing.
+    SDL_Color empty = shot.at(640, 100), hole = shot.at(136 - 30, 360 - 30);
+    EXPECT_FALSE(hole.r == empty.r && hole.g == empty.g && hole.b == empty.b);
+    EXPECT_LT(darkBounds({100, 345, 172, 375}).x0, 172) << "the placeholder has no label";
+    EXPECT_THAT(game.trace(), ::testing::HasSubstr("no file"));
+}
+
+// ---- the UI with the pointer and the keyboard ---------------------------------------------
+
+TEST_F(WindowTest, ButtonsSlidersAndInputFieldsAnswerThePointerAndTheKeyboard) {
+    // Canvas units are 2/3 of a pixel here; every element's centre and size is given in them.
+    auto ui = [](const std::string& name, const json& component, json rect) {
+        return json{{"name", name},
+                    {"components", {component, {{"type", "Layout"}, {"rect", rect}}}}};
+    };
+    json scene = {
+        {"objects",
+         {kCamera,
+          {{"name", "Canvas"},
+           {"children",
+            {ui("go", {{"type", "Button"}}, {-600, 300, 300, 150}),
+             ui("volume", {{"type", "Slider"}, {"minValue", 0}, {"maxValue", 10}}, {0, 0, 600, 90}),
+             ui("name", {{"type", "InputField"}}, {0, -300, 600, 120})}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "form", scene);
+    ZoranoProcess game(display, base(scenes, "form"), temp.path() / "trace.txt");
+    unsigned long w = waitForWindow();
+    ASSERT_NE(w, 0u) << game.trace();
+    ASSERT_TRUE(waitFor([&] { return display.pixel(640, 560).r > 250; })) << "no input field";
+
+    // The button at (240, 160): a press and a release on it click it once; a press on it
+    // released elsewhere does not.
+    display.drag(240, 160, 245, 165, 2);
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("click Canvas/go"); })) << game.trace();
+    display.drag(240, 160, 640, 160, 4);
+    // The slider spans x 440..840: dragging its knob to three quarters of it sets 7.5.
+    display.drag(440, 360, 740, 360);
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("slider Canvas/volume 7.5"); })) << game.trace();
+    // The field takes typed letters once pressed; Backspace takes the last one back.
+    display.drag(640, 560, 640, 560, 1);
+    ASSERT_TRUE(waitFor([&] { return display.pixel(640, 520).b == 200; })) << "not focused";
+    for (const char* k : {"a", "b", "BackSpace", "c"}) {
+        display.key(k, true);
+        display.key(k, false);
+    }
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("input Canvas/name \"ac\""); })) << game.trace();
+    std::string t = game.trace();
+    std::size_t clicks = 0;
+    for (std::size_t at = 0; (at = t.find("click Canvas/go", at)) != std::string::npos; ++at)
+        ++clicks;
+    EXPECT_EQ(clicks, 1u) << t;
+    display.close(w);
+    EXPECT_EQ(game.wait(), 0);
+}
+
+// ---- what rigs look like without skeletal art ----------------------------------------------
+
+TEST_F(WindowTest, ARigsAnimationShowsAsTheMotionTheSceneNames) {
+    auto rig = [](const std::string& name, float x, const json& motions) {
+        return json{{"name", name},
+                    {"position", {x, 0}},
+                    {"components",
+                     {{{"type", "Rig"},
+                       {"animation", "idle"},
+                       {"loop", true},
+                       {"sprite", "red-square"},
+                       {"motions", motions}}}}};
+    };
+    json scene = {
+        {"objects",
+         {kCamera, rig("plain", -4, json::object()), rig("rising", 0, {{"idle", "slide"}}),
+          rig("hidden", 4, {{"idle", "hide"}, {"play", "bob"}})}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "rigs", scene);
+    auto args = base(scenes, "rigs");
+    const fs::path early = temp.path() / "early.png", late = temp.path() / "late.png";
+    args.insert(args.end(), {"--screenshot", "0.1", early.string(), "--screenshot", "1",
+                             late.string(), "--time-limit", "1"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot a(early), b(late);
+    ASSERT_TRUE(a.s && b.s);
+    auto red = [](const Shot& s, int x, int y) {
+        SDL_Color c = s.at(x, y);
+        return c.r == 255 && c.g == 0 && c.b == 0;
+    };
+    // 72 pixels a unit: x -4, 0, 4 are at 352, 640, 928; the middle is at y 360.
+    EXPECT_TRUE(red(a, 352, 360) && red(b, 352, 360)) << "no motion: the picture as it stands";
+    EXPECT_FALSE(red(a, 640, 360 - 30)) << "sliding in, it is still below its place";
+    EXPECT_TRUE(red(a, 640, 360 + 92));
+    EXPECT_TRUE(red(b, 640, 360)) << "in place once the slide is over";
+    EXPECT_FALSE(red(a, 928, 360) || red(b, 928, 360)) << "hide draws nothing";
+}
+
+// ---- the window's shape, closing it ---------------------------------------------------------
+
+TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAndClosingItSavesAndEnds) {
+    const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
+    ZoranoProcess game(display, base(scenes, "start"), temp.path() / "trace.txt");
+    unsigned long w = waitForWindow();
+    ASSERT_NE(w, 0u) << game.trace();
+    auto black = [&](int x, int y) {
+        auto p = display.pixel(x, y);
+        return p.r == 0 && p.g == 0 && p.b == 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return !black(640, 20); })) << "16:9 fills the window";
+
+    struct Shape {
+        int width, height;
+        int band;  // letterbox band above and below the 16:9 picture
+    };
+    for (Shape s : {Shape{960, 720, 90}, Shape{1280, 400, 0}, Shape{800, 600, 75}}) {
+        display.resize(w, s.width, s.height);
+        ASSERT_TRUE(waitFor([&] {
+            return display.windowSize(w) == std::pair{s.width, s.height} &&
+                   (s.band == 0 || black(s.width / 2, s.band / 2)) &&
+                   !black(s.width / 2, s.band + 5) && !black(s.width / 2, s.height - s.band - 5);
+        })) << s.width
+            << "x" << s.height;
+        if (s.band > 0) {
+            EXPECT_TRUE(black(s.width / 2, s.height - s.band / 2));
+        }
+    }
+
+    display.close(w);
+    EXPECT_EQ(game.wait(), 0) << game.trace();
+    EXPECT_THAT(game.trace(), ::testing::HasSubstr("quit -"));
+    // The start route wrote the market keys; they are in the store file after the exit.
+    SqlitePreferences saved(preferencesFile(data.path()));
+    EXPECT_EQ(saved.getString("M_store"), "2") << game.trace();
+}
+
+// ---- sound, through SDL's file-writing audio driver -----------------------------------------
+
+TEST_F(WindowTest, APlayingClipIsHeardAndTheMasterMuteSilencesIt) {
+    json scene = {
+        {"objects",
+         {kCamera,
+          {{"name", "music"},
+           {"components",
+            {{{"type", "AudioSource"}, {"clip", "tone"}, {"loop", true}, {"playOnAwake", true}}}}},
+          {{"name", "mute button"},
+           {"components", {{{"type", "SpriteRenderer"}}, {{"type", "AudioController"}}}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "tone", scene);
+    for (bool muted : {false, true}) {
+        {
+            FileFlagStore flags(flagFile(data.path()));
+            flags.set("Mute", muted);
+            flags.flush();
+        }
+        const fs::path out = temp.path() / (muted ? "muted.raw" : "heard.raw");
+        auto args = base(scenes, "tone");
+        args.insert(args.end(), {"--fixed-frames", "--realtime", "--time-limit", "1"});
+        ZoranoProcess game(display, args, temp.path() / "trace.txt",
+                           {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", out.string()}});
+        ASSERT_EQ(game.wait(), 0) << game.trace();
+        std::ifstream in(out, std::ios::binary);
+        std::string samples((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(samples.size(), 44100u) << "less than a quarter second written";
+        const bool silent = samples.find_first_not_of('\0') == std::string::npos;
+        EXPECT_EQ(silent, muted) << (muted ? "muted, yet heard" : "playing, yet silent");
+    }
+}
+
+// ---- choosing between the window and headless ----------------------------------------------
+
+TEST(WindowChoice, WithoutADisplayItSaysSoInOneLineAndRunsHeadless) {
+    TempFolder data;
+    const std::string scenes = std::string(ZORANO_SOURCE_DIR) + "/tests/data";
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;    // on standard error
+        bool headlessTrace;  // the bell scene played headless
+    };
+    for (const Case& c :
+         {Case{"", 0,
+               "no display (DISPLAY and WAYLAND_DISPLAY are not set): "
+               "running headless\n",
+               true},
+          Case{"--headless", 0, "", true}, Case{"--window", 2, "cannot open a window", false}}) {
+        const std::string err = (data.path() / "err.txt").string();
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZORANO_BINARY) +
+                          " --scenes " + scenes + " --first bell --time-limit 0.1 --data " +
+                          data.path().string() + " " + c.args + " 2>" + err;
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        int st = pclose(p);
+        std::ifstream in(err);
+        std::string said((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, c.status) << c.args << "\n" << said;
+        if (c.says.empty())
+            EXPECT_EQ(said, "") << c.args;
+        else
+            EXPECT_THAT(said, ::testing::StartsWith("zorano: " + c.says.substr(0, 20))) << c.args;
+        if (c.status == 0) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.says.empty() ? 0 : 1);
+        }
+        EXPECT_EQ(out.find("0.000 load - bell") == 0, c.headlessTrace) << c.args << "\n" << out;
+    }
+}
+
+}  // namespace
+}  // namespace zorano::testing
