@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
-PLAY_ARGS ?= --scenes scenes --first start --script scenes/play.run --time-limit 60
+PLAY_ARGS ?= --scenes scenes --first start --script scenes/play.run --time-limit 75
 
 .PHONY: setup build play test test-plain test-san bench format
 

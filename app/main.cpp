@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     if (fps <= 0 || fps > 1000) return fail("--fps takes a number from 1 to 1000");
     if (limit < 0) return fail("--time-limit takes seconds, 0 or more");
     headless.frameSeconds = 1.0 / fps;
+    engine.dataFolder = headless.dataDir;
 
     RunScript script;
     if (!scriptFile.empty()) {

@@ -19,10 +19,13 @@ struct Setting {
 // Every setting once: its name as the command line writes it, its field and its form.
 constexpr std::array settings{
     Setting{"LegacyServiceHost", &ServiceSettings::LegacyServiceHost, Form::hostWithSlash},
+    Setting{"LegacyServiceSecureHost", &ServiceSettings::LegacyServiceSecureHost,
+            Form::hostWithSlash},
     Setting{"AccountApiHost", &ServiceSettings::AccountApiHost, Form::hostWithoutSlash},
     Setting{"ConnectivityProbeUrl", &ServiceSettings::ConnectivityProbeUrl, Form::webAddress},
     Setting{"ConnectivityProbeMarker", &ServiceSettings::ConnectivityProbeMarker, Form::anyText},
     Setting{"MakerWebsiteUrl", &ServiceSettings::MakerWebsiteUrl, Form::webAddress},
+    Setting{"ApplicationId", &ServiceSettings::ApplicationId, Form::anyText},
     Setting{"GooglePlayPageUrl", &ServiceSettings::GooglePlayPageUrl, Form::webAddress},
     Setting{"BazaarPageUrl", &ServiceSettings::BazaarPageUrl, Form::webAddress},
     Setting{"MyketPageUrl", &ServiceSettings::MyketPageUrl, Form::webAddress},
@@ -84,6 +87,13 @@ bool applyServiceOption(ServiceSettings& target, std::string_view assignment) {
 ServiceSettings& serviceSettings() {
     static ServiceSettings instance;
     return instance;
+}
+
+std::string legacySecureHost(const ServiceSettings& settings) {
+    if (!settings.LegacyServiceSecureHost.empty()) return settings.LegacyServiceSecureHost;
+    std::string host = settings.LegacyServiceHost;
+    if (host.starts_with("http://")) host.replace(0, 4, "https");
+    return host;
 }
 
 std::vector<std::string_view> serviceSettingNames() {

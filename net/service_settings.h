@@ -13,6 +13,9 @@ namespace zorano {
 struct ServiceSettings {
     // The legacy PHP service: plain http, ending in "/"; request paths start "service/".
     std::string LegacyServiceHost = "http://legacy.zorano.invalid/";
+    // The same service over https, for the one request that carries the device identifier;
+    // empty: LegacyServiceHost with its scheme made https (set it when the port differs).
+    std::string LegacyServiceSecureHost;
     // The account and score API: https, no final "/"; request paths start "/".
     std::string AccountApiHost = "https://api.zorano.invalid";
     // A page fetched only to learn whether the device is online.
@@ -21,6 +24,8 @@ struct ServiceSettings {
     std::string ConnectivityProbeMarker = "<html";
     // The maker's web site, opened by the update box.
     std::string MakerWebsiteUrl = "https://www.zorano.invalid/";
+    // This app's application identifier on the markets, appended to the page prefixes.
+    std::string ApplicationId = "zorano.app.invalid";
     // Market page prefixes; the application id is appended.
     std::string GooglePlayPageUrl = "https://play.zorano.invalid/store/apps/details?id=";
     std::string BazaarPageUrl = "https://bazaar.zorano.invalid/app/";
@@ -49,6 +54,9 @@ std::vector<std::string_view> serviceSettingNames();  // every name, in declarat
 // The settings the whole game reads: one instance for the process, set from the command line
 // before the first scene loads. Components read it when they build a request.
 ServiceSettings& serviceSettings();
+
+// LegacyServiceSecureHost, or LegacyServiceHost with "https://" in place of "http://".
+std::string legacySecureHost(const ServiceSettings& settings = serviceSettings());
 
 // Keeps a copy of serviceSettings() and puts it back when it goes out of scope, so that a test
 // or a tool can point the game at a local server for a while.

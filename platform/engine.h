@@ -81,6 +81,7 @@ struct Platform {
 
 struct EngineOptions {
     std::filesystem::path scenesDir = "scenes";
+    std::filesystem::path dataFolder;  // where saved files go; empty: nothing can be saved
     DeviceInfo device;
     double backgroundLoadSeconds = 0.3;  // how long a background load takes, headless
     std::uint32_t randomSeed = 1;
@@ -152,6 +153,7 @@ public:
     Analytics& analytics() { return *platform_.analytics; }
     AdNetwork& ads() { return *platform_.ads; }
     Trace& trace() { return trace_; }
+    const std::filesystem::path& dataFolder() const { return options_.dataFolder; }
     const ComponentRegistry& registry() const { return registry_; }
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float volume);                   // the whole app's output volume (traced)

@@ -122,6 +122,11 @@ void VideoPlayer::awake() {
     if (playOnAwake_) play();
 }
 
+void VideoPlayer::setUrl(const std::string& url) {
+    url_ = url;
+    engine().traceLine("video", &object(), "url " + url_);
+}
+
 void VideoPlayer::play() {
     playing_ = true;
     frame_ = 0;

@@ -92,6 +92,7 @@ public:
     static void describe(Describe<VideoPlayer>& d);
 
     const std::string& url() const { return url_; }
+    void setUrl(const std::string& url);  // the address to play next (traced)
     bool isPlaying() const { return playing_; }
     int frame() const { return frame_; }
     int frameCount() const { return frameCount_; }

@@ -1,8 +1,13 @@
 #include "shell/main_app_controller.h"
 
+#include "net/account.h"
+#include "net/requests.h"
+#include "net/web_request.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "shell/client_id.h"
+#include "shell/slides.h"
 
 namespace zorano::shell {
 
@@ -42,6 +47,8 @@ void MainAppController::describe(Describe<MainAppController>& d) {
     d.setting("video_Btn", &MainAppController::video_Btn);
     d.op("QuitGame", &MainAppController::QuitGame);
     d.op("SetData", &MainAppController::SetData);
+    d.op("OnSendNumberButtonPressed", &MainAppController::OnSendNumberButtonPressed);
+    d.op("OpenLinkUpdate", &MainAppController::OpenLinkUpdate);
     d.op("GiftController", &MainAppController::GiftController);
     d.op("videoController", &MainAppController::videoController);
     d.op("createGiftBox", &MainAppController::createGiftBox);
@@ -101,7 +108,64 @@ void MainAppController::writeMarket() {
 }
 
 void MainAppController::SetData() {
-    devlog::debug("account init: no account client in this run");
+    startSequence(accountInit(net::accountInitAddress(engine(), application_id)));
+}
+
+Task MainAppController::accountInit(std::string address) {
+    WebRequest request = startBuffered(engine(), std::move(address));
+    co_await request;
+    const net::AccountInitOutcome outcome =
+        net::applyAccountInit(engine().prefs(), handedBody(request.exchange()), application_id);
+    if (outcome.applicationsApplied == 0) co_return;
+    if (GameObject* box = updateBox()) box->setActive(engine().prefs().getInt("forceupdate") == 4);
+}
+
+void MainAppController::OnSendNumberButtonPressed() {
+    if (GameObject* o = engine().find("response"); Text* response = o ? o->get<Text>() : nullptr) {
+        response->setColor(Color::red());
+        response->setText(net::kRegistrationWaitingText);
+    }
+    GameObject* o = engine().find("phone number");
+    const Text* phone = o ? o->get<Text>() : nullptr;
+    std::string number = phone ? phone->text() : std::string();
+    engine().prefs().setString("phoneNumber", number);
+    startSequence(registration(std::move(number)));
+}
+
+Task MainAppController::registration(std::string number) {
+    SetData();
+    co_await seconds(1.5);
+    startSequence(setPhone(net::setPhoneAddress(engine().prefs(), number)));
+    co_await seconds(5);
+    if (engine().prefs().getInt("init phone") != 0) co_return;
+    // Written again by name: the slide may have been left and entered during the wait.
+    if (GameObject* o = engine().find("response"); Text* response = o ? o->get<Text>() : nullptr)
+        response->setText(net::kRegistrationTimeoutText);
+}
+
+Task MainAppController::setPhone(std::string address) {
+    WebRequest request = startBuffered(engine(), std::move(address));
+    co_await request;
+    net::applySetPhone(engine(), handedBody(request.exchange()), mycolor);
+}
+
+void MainAppController::OpenLinkUpdate() {
+    const SlideManager* links = get<SlideManager>();
+    if (!links) {
+        devlog::warning("update link: no store links on " + object().name());
+        return;
+    }
+    const int store = engine().prefs().getInt("store");
+    const std::vector<std::string>& list = store == 3   ? links->MylinkMyket
+                                           : store == 2 ? links->myLinkBazar
+                                                        : links->mylinkGoogle;
+    const int entry = application_id - 1;
+    if (entry < 0 || entry >= static_cast<int>(list.size())) {
+        devlog::warning("update link: no store link for application " +
+                        std::to_string(application_id));
+        return;
+    }
+    engine().system().openUrl(list[static_cast<std::size_t>(entry)]);
 }
 
 void MainAppController::QuitGame() {

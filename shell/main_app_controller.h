@@ -5,8 +5,9 @@
 // once after a lesson was opened from the game), the client identifier on the first run, the
 // build's market under "store" and "M_store", the account-init request, and 5.5 s later the
 // home menu `mainMenuName` - unless the stored update level "forceupdate" is 4, which keeps the
-// app on the first scene with the mandatory-update box. It also shows the gift and video
-// buttons that the server has enabled, and closes the app.
+// app on the first scene with the mandatory-update box. It registers the phone number typed on
+// the slides' keypad, opens this app's market page from the update box, shows the gift and
+// video buttons that the server has enabled, and closes the app.
 #include <string>
 #include <vector>
 
@@ -25,9 +26,16 @@ public:
     void start() override;
 
     void QuitGame();
-    // Starts the account-init request of the account service. The account client fills this in;
-    // until then the route goes on without it and "forceupdate" keeps its stored value.
+    // Starts the account-init request (see net/account.h); its answer stores the server's
+    // settings and the update level and shows or hides the update box.
     void SetData();
+    // A registration of the number in "phone number": the waiting text, the account init again,
+    // 1.5 s later the set-phone request, and 5 s after that the timeout text unless the number
+    // has been registered by then.
+    void OnSendNumberButtonPressed();
+    // This app's page in the market of this build, from the store links of the SlideManager on
+    // this object.
+    void OpenLinkUpdate();
     void GiftController();   // the gift button, shown when the server enabled it
     void videoController();  // the video button, likewise
     void createGiftBox();    // opens the gift box with its inner button
@@ -56,6 +64,9 @@ public:
 
 private:
     Task startRoute();
+    Task accountInit(std::string address);
+    Task registration(std::string number);
+    Task setPhone(std::string address);
     void writeMarket();
     void openStoredLink(const char* key);
 

@@ -1,15 +1,20 @@
 #include "shell/transition_ad.h"
 
-#include <string>
-
+#include "ads/ad_service_config.h"
 #include "platform/log.h"
 
 namespace zorano::shell {
 
-void askForTransitionAd(Engine& /*engine*/, bool interstitial) {
-    devlog::debug(std::string("transition ad, ") +
-                  (interstitial ? "interstitial" : "rewarded video") +
-                  ": no ad component in this run");
+void askForTransitionAd(Engine& engine, bool interstitial) {
+    ads::AdServiceConfig* ads = ads::AdServiceConfig::instance(engine);
+    if (!ads) {
+        devlog::debug("transition ad: no ad component has started in this run");
+        return;
+    }
+    if (interstitial)
+        ads->showInterstitialAd();
+    else
+        ads->showRewardedAd();
 }
 
 }  // namespace zorano::shell

@@ -5,8 +5,8 @@
 
 namespace zorano::shell {
 
-// An interstitial when `interstitial`, else a rewarded video. The ad component plugs in here:
-// with no ad component in this run the request is only noted in the developer log.
+// An interstitial when `interstitial`, else a rewarded video, through the run's ad component;
+// before any ad component has started the request is only noted in the developer log.
 void askForTransitionAd(Engine& engine, bool interstitial);
 
 }  // namespace zorano::shell

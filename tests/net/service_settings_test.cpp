@@ -17,10 +17,12 @@ std::string hostOf(const std::string& address) {
 // Reads a setting back by the name the command line uses, straight from its member.
 const std::string& valueOf(const ServiceSettings& s, std::string_view name) {
     if (name == "LegacyServiceHost") return s.LegacyServiceHost;
+    if (name == "LegacyServiceSecureHost") return s.LegacyServiceSecureHost;
     if (name == "AccountApiHost") return s.AccountApiHost;
     if (name == "ConnectivityProbeUrl") return s.ConnectivityProbeUrl;
     if (name == "ConnectivityProbeMarker") return s.ConnectivityProbeMarker;
     if (name == "MakerWebsiteUrl") return s.MakerWebsiteUrl;
+    if (name == "ApplicationId") return s.ApplicationId;
     if (name == "GooglePlayPageUrl") return s.GooglePlayPageUrl;
     if (name == "BazaarPageUrl") return s.BazaarPageUrl;
     if (name == "MyketPageUrl") return s.MyketPageUrl;
@@ -56,7 +58,7 @@ TEST(ServiceSettings, EverySettingCanBeSetByName) {
         EXPECT_TRUE(applyServiceOption(settings, name, value)) << name;
         EXPECT_EQ(valueOf(settings, name), value) << name;
     }
-    EXPECT_EQ(serviceSettingNames().size(), 12u);
+    EXPECT_EQ(serviceSettingNames().size(), 14u);
 }
 
 TEST(ServiceSettings, BadOptionsChangeNothing) {

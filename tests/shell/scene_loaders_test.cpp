@@ -16,9 +16,12 @@
 namespace zorano::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 // A loader of the given type with a button that asks it for `target`.
 std::string buttonLoader(const std::string& type, const std::string& target, bool kept = false) {
@@ -251,7 +254,9 @@ TEST(SceneLoadersTest, TheMenuTransitionAsksForAnAdExceptOnTheWayHome) {
         EXPECT_EQ(log.count("transition ad"), c.adRequests);
         game.advance(1.5);
         EXPECT_EQ(game.engine().activeSceneName(), c.scene);
-        EXPECT_THAT(game.ads().calls, IsEmpty());  // no ad component in this run
+        // No ad component had started when the transition asked, so nothing was shown; the
+        // menu reached starts its own.
+        EXPECT_THAT(game.ads().calls, Not(Contains(StartsWith("show"))));
     }
 }
 

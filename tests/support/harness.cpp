@@ -53,6 +53,7 @@ void Game::start() {
     if (makeHttp_) p.http = makeHttp_();
     EngineOptions o;
     o.scenesDir = scenesDir();
+    o.dataFolder = data_.path();
     o.device = device_;
     engine_ = std::make_unique<Engine>(registry_, std::move(p), o);
     // Developer log lines go into the trace, as in a headless run, unless the test listens

@@ -1,0 +1,224 @@
+#include "online/share_and_rate.h"
+
+#include "net/connectivity.h"
+#include "net/requests.h"
+#include "net/service_settings.h"
+#include "net/web_request.h"
+#include "online/links_and_texts.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace zorano::online {
+
+namespace {
+
+constexpr const char* kSubject =
+    "بازی Zorano رو نصب کن با هم بازی کنیم";  // install Zorano, let's play together
+constexpr const char* kLinkFollows =
+    " \n \n😍😍😍 \nاینم لینک بازیه \n \n";  // here is the game's link
+constexpr const char* kChooserTitle =
+    "ارسال لینک بازی برای دوستان";  // send the game link to friends
+
+struct Question {
+    const char* text;  // stored pre-shaped and reversed
+    const char* answer;
+};
+constexpr Question kQuestions[] = {
+    {"ﺍﺭ 5 ﺩﺪﻋ ﺭﺩ 2 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "10"},  // 2 x 5
+    {"ﺍﺭ 4 ﺩﺪﻋ ﺭﺩ 3 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "12"},  // 3 x 4
+    {"ﺍﺭ 3 ﺩﺪﻋ ﺭﺩ2 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "6"},    // 2 x 3
+    {"ﺍﺭ 2 ﺩﺪﻋ ﺭﺩ 4 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "8"},   // 4 x 2
+    {"ﺍﺭ 2 ﺩﺪﻋ ﺭﺩ 7 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "14"},  // 7 x 2
+};
+
+const std::string& applicationId() {
+    return serviceSettings().ApplicationId;
+}
+
+}  // namespace
+
+std::string marketPage(int store) {
+    const ServiceSettings& s = serviceSettings();
+    const std::string& prefix = store == 2   ? s.BazaarPageUrl
+                                : store == 3 ? s.MyketPageUrl
+                                             : s.GooglePlayPageUrl;
+    return prefix + s.ApplicationId;
+}
+
+// --- Share ---------------------------------------------------------------------------------
+
+void ShareAndRate::describe(Describe<ShareAndRate>& d) {
+    d.op("setBtn", &ShareAndRate::setBtn);
+    d.op("OnAndroidTextSharingClick", &ShareAndRate::OnAndroidTextSharingClick);
+    d.op("RateUs", &ShareAndRate::RateUs);
+}
+
+void ShareAndRate::start() {
+    devlog::info("ShareAndRate: " + serviceSettings().GooglePlayPageUrl + applicationId());
+    subject = kSubject;
+    invoke("setBtn", kLinkDelay);
+}
+
+void ShareAndRate::setBtn() {
+    body = marketPage(engine().prefs().getInt("store"));
+}
+
+void ShareAndRate::OnAndroidTextSharingClick() {
+    startSequence(share());
+}
+
+Task ShareAndRate::share() {
+    co_await endOfFrame();
+    Intent intent;
+    intent.action = "android.intent.action.SEND";
+    intent.type = "text/plain";
+    intent.extras = {{"android.intent.extra.SUBJECT", subject},
+                     {"android.intent.extra.TEXT", subject + " \n" + " " + kLinkFollows + body}};
+    intent.chooserTitle = kChooserTitle;
+    if (!engine().system().startActivity(intent)) {
+        devlog::warning("ShareAndRate: the share sheet could not be opened");
+    }
+}
+
+void ShareAndRate::RateUs() {
+    engine().system().openUrl("market://details?id=" + applicationId());
+}
+
+// --- Rate prompt ---------------------------------------------------------------------------
+
+void myRate::describe(Describe<myRate>& d) {
+    d.setting("rateAt", &myRate::rateAt);
+    d.setting("myObject", &myRate::myObject);
+    d.setting(
+        "mystore", &myRate::mystore,
+        {{"googleplay", Store::googleplay}, {"Bazar", Store::Bazar}, {"Mayket", Store::Mayket}});
+    d.op("rateNow", &myRate::rateNow);
+    d.op("rateLater", &myRate::rateLater);
+}
+
+// The launch is counted at once, so that leaving before the probe answers still counts it;
+// the prompt waits for the probe.
+void myRate::start() {
+    Preferences& prefs = engine().prefs();
+    const int rating = prefs.getInt("rating");
+    if (rating != rateAt) {
+        prefs.setInt("rating", rating + 1);
+        devlog::info("myRate: rating " + std::to_string(rating + 1));
+    }
+    startSequence(probe(rating == rateAt));
+}
+
+Task myRate::probe(bool due) {
+    WebRequest request = startConnectivityProbe(engine());
+    co_await request;
+    internet = probeFoundMarker(request);
+    if (internet && due && myObject) {
+        myObject->setActive(true);
+    }
+}
+
+void myRate::rateNow() {
+    devlog::info("clicked");
+    if (!internet) return;
+    switch (mystore) {
+        case Store::Mayket:
+            engine().system().openUrl("myket://comment?id=" + applicationId());
+            break;
+        case Store::Bazar: {
+            Intent intent;
+            intent.action = "android.intent.action.EDIT";
+            intent.data = "bazaar://details?id=" + applicationId();
+            intent.package = "com.farsitel.bazaar";
+            if (!engine().system().startActivity(intent)) {
+                devlog::warning("myRate: the market could not be opened");
+            }
+            break;
+        }
+        case Store::googleplay:
+            engine().system().openUrl("market://details?id=" + applicationId());
+            break;
+        default:
+            break;  // a market without a rating page
+    }
+    engine().prefs().setInt("rating", kRated);
+    if (myObject) myObject->setActive(false);
+}
+
+void myRate::rateLater() {
+    if (myObject) myObject->setActive(false);
+    engine().prefs().setInt("rating", 0);
+}
+
+// --- Support box ---------------------------------------------------------------------------
+
+void social::describe(Describe<social>& d) {
+    d.setting("Ques", &social::Ques);
+    d.setting("mynum", &social::mynum);
+    d.setting("btnsend", &social::btnsend);
+    d.op("openwhatsapp", &social::openwhatsapp);
+    d.op("call", &social::call);
+}
+
+void social::start() {
+    const Question& q = kQuestions[engine().randomRange(0, std::size(kQuestions))];
+    if (Ques) Ques->setText(q.text);
+    answer = q.answer;
+    check = true;
+}
+
+void social::update() {
+    if (!check || typedText(mynum) != answer) return;
+    if (btnsend) btnsend->setActive(true);
+    check = false;
+}
+
+void social::openwhatsapp() {
+    const std::string& number = serviceSettings().SupportWhatsAppNumber;
+    if (number.empty()) {
+        devlog::info("social: no support chat number in this build");
+        return;
+    }
+    engine().system().openUrl(buildAddress(
+        "whatsapp://send", "",
+        {{"phone", number}, {"text", "SN" + engine().device().uniqueId + "--->ZORANO"}}));
+}
+
+void social::call() {
+    const std::string& number = serviceSettings().SupportPhoneNumber;
+    if (number.empty()) {
+        devlog::info("social: no support phone number in this build");
+        return;
+    }
+    engine().system().openUrl("tel://" + number);
+}
+
+// --- Fixed addresses -----------------------------------------------------------------------
+
+void opensite::describe(Describe<opensite>& d) {
+    d.setting("TargetSite", &opensite::TargetSite);
+    d.op("OpenMySite", &opensite::OpenMySite);
+}
+
+void opensite::OpenMySite() {
+    openAddress(engine(), TargetSite, "the site button");
+}
+
+void openURLMain::describe(Describe<openURLMain>& d) {
+    d.setting("myurl", &openURLMain::myurl);
+    d.op("OpenURL", &openURLMain::OpenURL);
+}
+
+void openURLMain::OpenURL() {
+    openAddress(engine(), myurl, "the link button");
+}
+
+void Openbazar::describe(Describe<Openbazar>& d) {
+    d.op("OpenURL", &Openbazar::OpenURL);
+}
+
+void Openbazar::OpenURL() {
+    engine().system().openUrl(serviceSettings().PromotedAppPageUrl);
+}
+
+}  // namespace zorano::online

@@ -1,0 +1,154 @@
+#include "online/user_box_manager.h"
+
+#include "online/rtl_label.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+namespace zorano::online {
+
+namespace {
+
+template <class T>
+T* childComponent(GameObject* parent, int index) {
+    GameObject* child = parent ? parent->child(static_cast<size_t>(index)) : nullptr;
+    return child ? child->get<T>() : nullptr;
+}
+
+}  // namespace
+
+bool profileComplete(Preferences& prefs) {
+    return !prefs.getString("city").empty();
+}
+
+void UserBoxManager::describe(Describe<UserBoxManager>& d) {
+    describeOtherApps(d);
+    d.setting("UserBox", &UserBoxManager::UserBox);
+    d.op("userBtn", &UserBoxManager::userBtn);
+    d.op("nextBtnLogin", &UserBoxManager::nextBtnLogin);
+    d.op("confirmPhoneNumber", &UserBoxManager::confirmPhoneNumber);
+}
+
+void UserBoxManager::awake() {
+    if (engine().sharedInstance<UserBoxManager>() == nullptr) engine().setSharedInstance(this);
+}
+
+void UserBoxManager::userBtn() {
+    if (!UserBox) {
+        devlog::error("UserBoxManager: the scene has no profile panel");
+        return;
+    }
+    UserBox->setActive(true);
+    Preferences& prefs = engine().prefs();
+    if (prefs.getInt("init phone") != 1) {
+        showPage(0, true);  // the panel's prompt keeps playing
+        showPage(1, false);
+        showPage(2, false);
+        return;
+    }
+    stopPrompt(UserBox);
+    showPage(0, false);
+    if (profileComplete(prefs)) {
+        showPage(1, false);
+        showPage(2, true);
+        fillCard();
+        devlog::info("UserBoxManager: profile of " + prefs.getString("childName"));
+    } else {
+        showPage(1, true);
+        if (GameObject* form = page(1)) {
+            if (auto* prompt = form->get<AudioSource>()) prompt->play();
+        }
+        showPage(2, false);
+    }
+}
+
+void UserBoxManager::nextBtnLogin(int step) {
+    stopPrompt(UserBox);
+    Preferences& prefs = engine().prefs();
+    if (step == 1) {
+        showPage(0, false);
+        if (!profileComplete(prefs)) {
+            showPage(1, true);
+            return;
+        }
+        showPage(1, false);
+        showPage(2, true);
+        fillCard();
+    } else if (step == 2) {
+        const char* keys[] = {"childName", "childAge", "city"};
+        for (int i = 0; i < 3; ++i) {
+            auto* field = childComponent<InputField>(page(1), 2 + i);
+            if (field) {
+                prefs.setString(keys[i], field->text());
+            } else {
+                devlog::error(std::string("UserBoxManager: the form has no field for ") + keys[i]);
+            }
+        }
+        showPage(0, false);
+        showPage(1, false);
+        showPage(2, true);
+        devlog::info("UserBoxManager: profile saved for " + prefs.getString("childName"));
+        fillCard();
+    } else {
+        devlog::warning("UserBoxManager: nextBtnLogin has no step " + std::to_string(step));
+    }
+}
+
+void UserBoxManager::confirmPhoneNumber() {
+    GameObject* manager = engine().find("manager");
+    if (manager) {
+        for (const auto& c : manager->components()) {
+            if (const OpInfo* op = c->type().findOp("OnSendNumberButtonPressed");
+                op && op->arg == ArgKind::none) {
+                op->call(*c, Arg{});
+                return;
+            }
+        }
+    }
+    devlog::error("UserBoxManager: no \"manager\" in the scene can register the phone number");
+}
+
+GameObject* UserBoxManager::page(int index) const {
+    return UserBox ? UserBox->child(static_cast<size_t>(index)) : nullptr;
+}
+
+void UserBoxManager::showPage(int index, bool shown) const {
+    if (GameObject* p = page(index)) {
+        p->setActive(shown);
+    } else {
+        devlog::error("UserBoxManager: the profile panel has no page " + std::to_string(index));
+    }
+}
+
+void UserBoxManager::stopPrompt(GameObject* holder) const {
+    if (!holder) return;
+    if (auto* prompt = holder->get<AudioSource>()) prompt->stop();
+}
+
+void UserBoxManager::fillCard() const {
+    Preferences& prefs = engine().prefs();
+    GameObject* card = page(2);
+    auto setText = [&](int index, const std::string& value) {
+        if (auto* text = childComponent<Text>(card, index)) {
+            text->setText(value);
+        } else {
+            devlog::error("UserBoxManager: the card has no text " + std::to_string(index));
+        }
+    };
+    auto setRtl = [&](int index, const std::string& value) {
+        if (auto* text = childComponent<RtlText>(card, index)) {
+            text->setText(value);
+        } else {
+            devlog::error("UserBoxManager: the card has no right-to-left text " +
+                          std::to_string(index));
+        }
+    };
+    setText(7, prefs.getString("m_sarial"));
+    setText(8, prefs.getString("phoneNumber"));
+    setRtl(9, prefs.getString("childName"));
+    setRtl(10, prefs.getString("childAge"));
+    setRtl(11, prefs.getString("city"));
+}
+
+}  // namespace zorano::online

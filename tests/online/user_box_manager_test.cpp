@@ -1,0 +1,160 @@
+// The profile panel of the home menu: which page opens for the stored state, the buttons that
+// move between pages and save the form, the card, and the phone step's confirm button.
+#include "online/user_box_manager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "online/leaderboard.h"
+#include "platform/audio.h"
+#include "tests/online/board_fixture.h"
+
+namespace zorano::testing {
+namespace {
+
+using online::UserBoxManager;
+
+constexpr const char* kPanel = "Canvas/profile panel";
+const std::string kPages[] = {"Canvas/profile panel/phone step",
+                              "Canvas/profile panel/profile form",
+                              "Canvas/profile panel/profile card"};
+const std::string kCard = "Canvas/profile panel/profile card/";
+const std::string kForm = "Canvas/profile panel/profile form/";
+
+class ProfilePanel : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        server.answer(kScoresPath, {.body = "{}"});
+    }
+    void openMenu() {
+        game.loadScene("intro2");
+        settle();
+    }
+    std::vector<bool> pagesShown() {
+        std::vector<bool> shown;
+        for (const auto& page : kPages) shown.push_back(game.shown(page));
+        return shown;
+    }
+    bool panelPromptPlays() { return game.get<AudioSource>(kPanel).isPlaying(); }
+    bool formPromptPlays() { return game.get<AudioSource>(kPages[1]).isPlaying(); }
+};
+
+TEST_F(ProfilePanel, OpensOnThePageThatFitsWhatIsStored) {
+    struct Case {
+        const char* what;
+        int initPhone;
+        std::string city;
+        std::vector<bool> pages;
+        bool panelPrompt, formPrompt;
+    };
+    const std::vector<Case> cases = {
+        {"no phone", 0, "", {true, false, false}, true, false},
+        {"no phone but a profile", 0, "تهران", {true, false, false}, true, false},
+        {"\"init phone\" other than 1", 2, "تهران", {true, false, false}, true, false},
+        {"phone, no profile", 1, "", {false, true, false}, false, true},
+        {"phone and profile", 1, "تهران", {false, false, true}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.prefs().deleteAll();
+        game.prefs().setInt("init phone", c.initPhone);
+        storeProfile("سارا", "5", c.city);
+        openMenu();
+        EXPECT_FALSE(game.shown(kPanel));
+        game.click("Canvas/profile");
+        EXPECT_TRUE(game.shown(kPanel));
+        EXPECT_EQ(pagesShown(), c.pages);
+        EXPECT_EQ(panelPromptPlays(), c.panelPrompt);
+        EXPECT_EQ(formPromptPlays(), c.formPrompt);
+    }
+}
+
+TEST_F(ProfilePanel, TheCardShowsTheStoredProfile) {
+    game.prefs().setInt("init phone", 1);
+    game.prefs().setString("m_sarial", "SNabc123");
+    game.prefs().setString("phoneNumber", "09121234567");
+    storeProfile("سارا", "۵", "تهران");
+    openMenu();
+    game.click("Canvas/profile");
+    EXPECT_EQ(game.get<Text>(kCard + "client code").text(), "SNabc123");
+    EXPECT_EQ(game.get<Text>(kCard + "phone").text(), "09121234567");
+    EXPECT_EQ(given(kCard + "name"), "سارا");
+    EXPECT_EQ(given(kCard + "age"), "۵");
+    EXPECT_EQ(given(kCard + "city"), "تهران");
+}
+
+// From the phone step on: the form while there is no profile, else the card; saving the form
+// stores it and shows the card, and sends nothing until a leaderboard starts.
+TEST_F(ProfilePanel, TheButtonsMoveOnAndTheFormIsStored) {
+    openMenu();
+    game.click("Canvas/profile");
+    ASSERT_TRUE(panelPromptPlays());
+    game.click("Canvas/profile panel/phone step/next");
+    EXPECT_FALSE(panelPromptPlays());
+    EXPECT_EQ(pagesShown(), (std::vector<bool>{false, true, false}));
+
+    game.type(kForm + "name", "سارا");
+    game.type(kForm + "age", "5");
+    game.type(kForm + "city", "تهران");
+    const std::size_t sent = server.requestCount();
+    game.click(kForm + "save");
+    EXPECT_EQ(game.prefs().getString("childName"), "سارا");
+    EXPECT_EQ(game.prefs().getString("childAge"), "5");
+    EXPECT_EQ(game.prefs().getString("city"), "تهران");
+    EXPECT_EQ(pagesShown(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(given(kCard + "city"), "تهران");
+    settle();
+    EXPECT_EQ(server.requestCount(), sent);
+
+    // With a profile stored, the phone step's button goes straight to the card.
+    game.click(kCard + "close");
+    game.click("Canvas/profile");  // "init phone" is still 0: the phone step again
+    EXPECT_EQ(pagesShown(), (std::vector<bool>{true, false, false}));
+    game.click("Canvas/profile panel/phone step/next");
+    EXPECT_EQ(pagesShown(), (std::vector<bool>{false, false, true}));
+
+    // The next leaderboard that starts sends it.
+    openMenu();
+    EXPECT_EQ(server.requestCount(), sent + 1);
+    EXPECT_EQ(server.requests().back().param("city"), "تهران");
+}
+
+// The confirm button asks the object named "manager" to register the number; the first panel
+// manager is the one the leaderboard button reaches.
+constexpr const char* kTwoPanels = R"({"objects": [
+  {"name": "manager", "components": [{"type": "addResultToServer"}]},
+  {"name": "panel", "active": false, "children": [{"name": "0"}, {"name": "1"}, {"name": "2"}]},
+  {"name": "other panel", "active": false, "children": [{"name": "0"}, {"name": "1"}, {"name": "2"}]},
+  {"name": "first", "components": [{"type": "UserBoxManager", "UserBox": "panel"}]},
+  {"name": "second", "components": [{"type": "UserBoxManager", "UserBox": "other panel"}]},
+  {"name": "sync", "components": [{"type": "leaderBoardManager", "justSetData": true}]}
+]})";
+
+TEST_F(ProfilePanel, ConfirmAsksTheManagerAndTheFirstPanelIsShared) {
+    serviceSettings().LegacyServiceHost = server.httpBase() + "/";
+    server.answer("/service/addresult.php", {.body = "ok"});
+    game.load(kTwoPanels);
+    settle();
+    const std::size_t atStart = server.requestCount();  // the reporter's own report
+    game.get<UserBoxManager>("second").confirmPhoneNumber();
+    settle();
+    EXPECT_EQ(server.requestCount(), atStart + 1);
+    EXPECT_EQ(server.requests().back().path, "/service/addresult.php");
+
+    game.get<online::leaderBoardManager>("sync").OpenLeaderBoard();
+    EXPECT_TRUE(game.shown("panel"));
+    EXPECT_FALSE(game.shown("other panel"));
+
+    // No manager in the scene: logged, nothing else.
+    game.load(R"({"objects": [{"name": "box", "components": [{"type": "UserBoxManager"}]}]})");
+    game.get<UserBoxManager>("box").confirmPhoneNumber();
+    game.get<UserBoxManager>("box").userBtn();
+    EXPECT_FALSE(game.traced("register the phone number").empty());
+}
+
+}  // namespace
+}  // namespace zorano::testing
