@@ -4,6 +4,10 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
           libcpp-httplib-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
           libfribidi-dev libpng-dev libpcre2-dev clang-format locales)
+# `make fuzz` (setup.sh fuzz) also needs clang with its libFuzzer and sanitizer runtimes.
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
