@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -53,14 +54,15 @@ protected:
     }
 
     // One child per cycle runs `saveLoop(report)`, which saves for ever and calls report(n)
-    // after save n returned. After `checkAfterKill(lastReported)` the next child goes on from
-    // what the store holds.
+    // after save n returned. `checkAfterKill(lastReported)` opens the store, checks it and
+    // gives the number of the save it holds; the next child goes on from there.
     void killCycles(const std::function<void(const std::function<void(std::uint32_t)>&)>& saveLoop,
-                    const std::function<void(std::uint32_t)>& checkAfterKill) {
+                    const std::function<std::uint32_t(std::uint32_t)>& checkAfterKill) {
         const int cycles = envNumber("ZORANO_KILL_CYCLES", 30);
         const auto seed = static_cast<std::uint32_t>(envNumber("ZORANO_KILL_SEED", 13));
         std::mt19937 draw(seed);
         std::uint32_t reported = 0;
+        int lost = 0, unreported = 0;
         for (int cycle = 0; cycle < cycles && !HasFatalFailure(); ++cycle) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", cycle " + std::to_string(cycle));
             int pipeFds[2];
@@ -96,8 +98,14 @@ protected:
             // Reports that were written before the kill count too.
             while (read(pipeFds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) reported = n;
             close(pipeFds[0]);
-            checkAfterKill(reported);
+            const std::uint32_t held = checkAfterKill(reported);
+            if (held < reported) ++lost;
+            if (held > reported) ++unreported;  // on the disk, killed before it could report
         }
+        std::printf(
+            "kill test: %d SIGKILL cycles, %u saves reported, %d lost, %d kills after a "
+            "save was on the disk but before its report\n",
+            cycles, reported, lost, unreported);
         EXPECT_EQ(warnings_, std::vector<std::string>{}) << "a kill made a store look damaged";
         EXPECT_EQ(filesStartingWithAny({".corrupt-", ".tmp-", ".new"}), std::vector<std::string>{});
     }
@@ -141,6 +149,7 @@ TEST_F(KilledWhileSaving, ThePreferenceStoreKeepsEveryReportedSave) {
             EXPECT_LE(count, reported + 1);
             EXPECT_EQ(prefs.getString("spelled"), "save " + std::to_string(count));
             EXPECT_EQ(prefs.hasKey("every third"), count % 3 != 0);
+            return count;
         });
 }
 
@@ -171,6 +180,7 @@ TEST_F(KilledWhileSaving, TheFlagFileKeepsEveryReportedFlush) {
             EXPECT_GE(n, reported) << "a reported flush was lost";
             EXPECT_LE(n, reported + 1);
             EXPECT_EQ(flags.get("Mute", false), n % 2 == 1);
+            return n;
         });
 }
 
