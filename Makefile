@@ -15,7 +15,7 @@ SHOT = SDL_AUDIODRIVER=dummy ./$(BUILD)/app/zorano --window --scenes scenes --no
        --size 1280x720 --quiet --data $$(mktemp -d)
 
 .PHONY: setup build play test test-plain test-san bench format content install screenshots \
-        screenshots-here
+        screenshots-here fuzz soak
 
 setup:
 	@bash scripts/setup.sh
@@ -53,6 +53,23 @@ test-san:
 
 bench: build
 	./$(BUILD)/bench/zorano_bench
+
+# Every fuzz target for FUZZ_SECONDS on FUZZ_JOBS processes (clang's libFuzzer, ASan+UBSan);
+# what they find lands in fuzz/found/. FUZZ_TARGETS picks some of them.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
+FUZZ_TARGETS ?=
+fuzz:
+	@bash scripts/setup.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORANO_FUZZ=ON -DZORANO_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
+# The kill test at full length: 1,000 SIGKILL cycles on each store.
+SOAK_CYCLES ?= 1000
+soak: build
+	ZORANO_KILL_CYCLES=$(SOAK_CYCLES) ./$(BUILD)/zorano_tests --gtest_filter='KilledWhileSaving*'
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -12,11 +12,11 @@ void PicturePiece::update() {
 }
 
 void PicturePiece::lose1() {
-    lose->play();
+    if (refs_.given(*this, lose, "lose")) lose->play();
 }
 
 void PicturePiece::lose2() {
-    lose->stop();
+    if (refs_.given(*this, lose, "lose")) lose->stop();
 }
 
 void PicturePiece::dragStep() {
@@ -31,9 +31,9 @@ void PicturePiece::letGo() {
 
 bool PicturePiece::takeRightDrop(Collider2D& other) {
     if (other.object().name() != object().name() || !isRightPlace) return false;
-    sahih->play();
-    kamrang->setActive(false);
-    gm->CurPuzzleCount += 1;
+    if (refs_.given(*this, sahih, "sahih")) sahih->play();
+    if (refs_.given(*this, kamrang, "kamrang")) kamrang->setActive(false);
+    if (refs_.given(*this, gm, "gm")) gm->CurPuzzleCount += 1;
     if (auto* box = get<BoxCollider2D>()) box->setEnabled(false);
     invoke("lose2", 0.1);
     return true;
@@ -53,27 +53,30 @@ void touchPic::onPointerDown() {
 
 void touchPic::onDrag() {
     dragStep();
+    if (!refs_.given(*this, anim, "anim")) return;
     anim->setLoop(true);
     anim->setAnimation("play");
 }
 
 void touchPic::onPointerUp() {
     letGo();
-    anim->setLoop(false);
-    anim->setAnimation("drop");
+    if (refs_.given(*this, anim, "anim")) {
+        anim->setLoop(false);
+        anim->setAnimation("drop");
+    }
     invoke("animidle", 1.0);
     invoke("lose1", 0.1);
 }
 
 void touchPic::onTrigger(Collider2D& other) {
     // Stays exactly where it was dropped: the picture is not moved onto its place.
-    if (!takeRightDrop(other)) return;
+    if (!takeRightDrop(other) || !refs_.given(*this, anim, "anim")) return;
     anim->setAnimation("end");
     anim->setSortingOrder(-2);
 }
 
 void touchPic::animidle() {
-    anim->setAnimation("idle");
+    if (refs_.given(*this, anim, "anim")) anim->setAnimation("idle");
 }
 
 // ---- touchSprit -------------------------------------------------------------------------

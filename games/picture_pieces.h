@@ -10,6 +10,7 @@
 #include "platform/component.h"
 #include "platform/piece_counter.h"
 #include "platform/rig.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::games {
 
@@ -43,6 +44,8 @@ protected:
     void letGo();     // the picture's own sound stops; arms
     // A right drop on `other`: counted once, then the picture takes no more touches.
     bool takeRightDrop(Collider2D& other);
+
+    MissingRefs refs_;
 };
 
 class touchPic : public PicturePiece {

@@ -31,15 +31,16 @@ void touchboyjomle::describe(Describe<touchboyjomle>& d) {
 }
 
 void touchboyjomle::onPointerUp() {
-    touch->setAnimation("play");
-    setMusicVolume(*musicback, 0.3f);
-    speak(*touch);
+    const bool character = refs_.given(*this, touch, "touch");
+    if (character) touch->setAnimation("play");
+    if (refs_.given(*this, musicback, "musicback")) setMusicVolume(*musicback, 0.3f);
+    if (character) speak(*touch);
     invoke("retouch", timerr);
 }
 
 void touchboyjomle::retouch() {
-    touch->setAnimation("idle");
-    setMusicVolume(*musicback, 1.0f);
+    if (refs_.given(*this, touch, "touch")) touch->setAnimation("idle");
+    if (refs_.given(*this, musicback, "musicback")) setMusicVolume(*musicback, 1.0f);
 }
 
 // ---- touchmain --------------------------------------------------------------------------
@@ -51,6 +52,7 @@ void touchmain::describe(Describe<touchmain>& d) {
 }
 
 void touchmain::onPointerUp() {
+    if (!refs_.given(*this, touch, "touch")) return;
     touch->setAnimation("play");
     speak(*touch);
     setTappable(*touch, false);
@@ -58,6 +60,7 @@ void touchmain::onPointerUp() {
 }
 
 void touchmain::retouch() {
+    if (!refs_.given(*this, touch, "touch")) return;
     touch->setAnimation("idle");
     setTappable(*touch, true);
 }
@@ -71,13 +74,14 @@ void winapple::describe(Describe<winapple>& d) {
 }
 
 void winapple::onPointerUp() {
+    if (!refs_.given(*this, touch, "touch")) return;
     touch->setAnimation("idle");
     speak(*touch);
     invoke("retouch", timerr);
 }
 
 void winapple::retouch() {
-    touch->setAnimation("win");
+    if (refs_.given(*this, touch, "touch")) touch->setAnimation("win");
 }
 
 }  // namespace zorano::games

@@ -7,6 +7,7 @@
 //   winapple       "idle" and the voice;                                  back: "win"
 #include "platform/component.h"
 #include "platform/rig.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::games {
 
@@ -20,6 +21,9 @@ public:
 
     void onPointerUp() override;
     void retouch();
+
+private:
+    MissingRefs refs_;
 };
 
 class touchmain : public Component {
@@ -31,6 +35,9 @@ public:
 
     void onPointerUp() override;
     void retouch();
+
+private:
+    MissingRefs refs_;
 };
 
 class winapple : public Component {
@@ -42,6 +49,9 @@ public:
 
     void onPointerUp() override;
     void retouch();
+
+private:
+    MissingRefs refs_;
 };
 
 }  // namespace zorano::games

@@ -121,8 +121,8 @@ void timerbazi::start() {
 
 Task timerbazi::openPlayingView() {
     co_await seconds(0.6);
-    Q1->setActive(false);
-    Q2->setActive(true);
+    if (refs_.given(*this, Q1, "Q1")) Q1->setActive(false);
+    if (refs_.given(*this, Q2, "Q2")) Q2->setActive(true);
 }
 
 // ---- timer ------------------------------------------------------------------------------
@@ -137,7 +137,7 @@ void timer::start() {
 
 Task timer::settle() {
     co_await seconds(3.0);
-    fadeanim->setBool("idle", true);
+    if (refs_.given(*this, fadeanim, "fadeanim")) fadeanim->setBool("idle", true);
 }
 
 }  // namespace zorano::lessons

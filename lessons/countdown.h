@@ -11,6 +11,7 @@
 #include "platform/animator.h"
 #include "platform/component.h"
 #include "platform/rig.h"
+#include "platform/scene_refs.h"
 #include "platform/ui.h"
 
 namespace zorano::lessons {
@@ -67,6 +68,7 @@ public:
 
 private:
     Task openPlayingView();
+    MissingRefs refs_;
 };
 
 // Settles an animator into its idle state 3 s after the scene starts.
@@ -80,6 +82,7 @@ public:
 
 private:
     Task settle();
+    MissingRefs refs_;
 };
 
 // Seconds in fixed point with two decimals, in the device's number format: 7.25 or 7,25.

@@ -27,23 +27,30 @@ void poemIntro::start() {
 }
 
 void poemIntro::anim() {
+    if (!refs_.given(*this, skeleUnit, "skeleUnit")) return;
     skeleUnit->setAnimation("play");
     if (auto* voice = skeleUnit->get<AudioSource>()) voice->play();
 }
 
 void poemIntro::kalameanim() {
-    pictures->setBool("anim", true);
+    if (refs_.given(*this, pictures, "pictures")) pictures->setBool("anim", true);
 }
 
 void poemIntro::anim3() {
     setPicturesTouchable(true);
-    if (auto* frozen = picture->get<Animator>()) frozen->setEnabled(false);
-    lashgar->setActive(false);
+    if (refs_.given(*this, picture, "picture")) {
+        if (auto* frozen = picture->get<Animator>()) frozen->setEnabled(false);
+    }
+    if (refs_.given(*this, lashgar, "lashgar")) lashgar->setActive(false);
 }
 
 void poemIntro::setPicturesTouchable(bool on) {
-    for (GameObject* pic : {pic1, pic2})
-        if (auto* box = pic->get<BoxCollider2D>()) box->setEnabled(on);
+    if (refs_.given(*this, pic1, "pic1")) {
+        if (auto* box = pic1->get<BoxCollider2D>()) box->setEnabled(on);
+    }
+    if (refs_.given(*this, pic2, "pic2")) {
+        if (auto* box = pic2->get<BoxCollider2D>()) box->setEnabled(on);
+    }
 }
 
 // ---- PoemManager ------------------------------------------------------------------------

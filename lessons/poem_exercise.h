@@ -7,6 +7,7 @@
 #include "platform/component.h"
 #include "platform/piece_counter.h"
 #include "platform/rig.h"
+#include "platform/scene_refs.h"
 
 namespace zorano::lessons {
 
@@ -30,6 +31,7 @@ public:
 
 private:
     void setPicturesTouchable(bool on);
+    MissingRefs refs_;
 };
 
 // Seconds after the last right answer:

@@ -70,31 +70,35 @@ void player::describe(Describe<player>& d) {
 
 void player::start() {
     Color colour = kLineColours[engine().randomRange(0, 3)];
-    for (Text* line : textcolor) line->setColor(colour);
+    for (Text* line : textcolor) {
+        if (refs_.given(*this, line, "textcolor")) line->setColor(colour);
+    }
 }
 
 void player::update() {
     // Before the first press, and when the poem has ended by itself, the buttons come back.
-    if (poem->isPlaying()) return;
-    playy->setActive(true);
-    pouse->setActive(false);
-    textanim->setBool("anim", false);
+    if (!refs_.given(*this, poem, "poem") || poem->isPlaying()) return;
+    showButtons(false);
+    if (refs_.given(*this, textanim, "textanim")) textanim->setBool("anim", false);
 }
 
 void player::play() {
-    textanim->setBool("anim", true);
-    poem->play();
-    playy->setActive(false);
-    pouse->setActive(true);
-    bksound->pause();
+    if (refs_.given(*this, textanim, "textanim")) textanim->setBool("anim", true);
+    if (refs_.given(*this, poem, "poem")) poem->play();
+    showButtons(true);
+    if (refs_.given(*this, bksound, "bksound")) bksound->pause();
 }
 
 void player::pousee() {
-    poem->stop();  // the next play starts the poem from its beginning
-    playy->setActive(true);
-    pouse->setActive(false);
-    textanim->play("text-poem-animation");
-    bksound->play();
+    if (refs_.given(*this, poem, "poem")) poem->stop();  // the next play starts from the top
+    showButtons(false);
+    if (refs_.given(*this, textanim, "textanim")) textanim->play("text-poem-animation");
+    if (refs_.given(*this, bksound, "bksound")) bksound->play();
+}
+
+void player::showButtons(bool reciting) {
+    if (refs_.given(*this, playy, "playy")) playy->setActive(!reciting);
+    if (refs_.given(*this, pouse, "pouse")) pouse->setActive(reciting);
 }
 
 }  // namespace zorano::lessons

@@ -9,6 +9,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/scene_refs.h"
 #include "platform/ui.h"
 
 namespace zorano::lessons {
@@ -60,6 +61,10 @@ public:
 
     void play();
     void pousee();
+
+private:
+    void showButtons(bool reciting);  // pause while reciting, play otherwise
+    MissingRefs refs_;
 };
 
 }  // namespace zorano::lessons

@@ -2,7 +2,9 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/component.h"
 #include "platform/engine.h"
@@ -54,6 +56,15 @@ void Event::fire() const {
 }
 
 namespace settings {
+
+float readFloat(const nlohmann::json& v) {
+    if (!v.is_number()) throw SceneError("expected a number, got " + v.dump());
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        throw SceneError("number out of range: " + v.dump());
+    return static_cast<float>(d);
+}
+
 namespace {
 std::vector<float> numbers(const nlohmann::json& v, size_t minCount, size_t maxCount,
                            const char* what) {
@@ -62,7 +73,7 @@ std::vector<float> numbers(const nlohmann::json& v, size_t minCount, size_t maxC
     std::vector<float> out;
     for (auto& e : v) {
         if (!e.is_number()) throw SceneError(std::string("expected ") + what + ", got " + v.dump());
-        out.push_back(e.get<float>());
+        out.push_back(readFloat(e));
     }
     return out;
 }
@@ -104,7 +115,7 @@ void Codec<std::map<std::string, float>>::read(std::map<std::string, float>& out
     std::map<std::string, float> m;
     for (auto& [k, e] : v.items()) {
         if (!e.is_number()) throw SceneError("expected seconds for \"" + k + "\", got " + e.dump());
-        m[k] = e.get<float>();
+        m[k] = readFloat(e);
     }
     out = std::move(m);
 }

@@ -116,10 +116,17 @@ Arg readArg(ArgKind kind, const nlohmann::json* value, SettingContext& ctx);
 template <class T>
 struct Codec;
 
+// A JSON number as a float; throws a SceneError for one that is not a number or lies beyond
+// the range of a float.
+float readFloat(const nlohmann::json& v);
+
 template <>
 struct Codec<int> {
     static void read(int& out, const nlohmann::json& v, SettingContext&) {
         if (!v.is_number_integer()) throw SceneError("expected an integer, got " + v.dump());
+        // An unsigned JSON number past the signed range must not wrap round to a small one.
+        if (v.is_number_unsigned() && v.get<unsigned long long>() > INT32_MAX)
+            throw SceneError("integer out of range: " + v.dump());
         auto n = v.get<long long>();
         if (n < INT32_MIN || n > INT32_MAX) throw SceneError("integer out of range: " + v.dump());
         out = static_cast<int>(n);
@@ -127,10 +134,7 @@ struct Codec<int> {
 };
 template <>
 struct Codec<float> {
-    static void read(float& out, const nlohmann::json& v, SettingContext&) {
-        if (!v.is_number()) throw SceneError("expected a number, got " + v.dump());
-        out = v.get<float>();
-    }
+    static void read(float& out, const nlohmann::json& v, SettingContext&) { out = readFloat(v); }
 };
 template <>
 struct Codec<bool> {

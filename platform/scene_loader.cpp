@@ -54,6 +54,10 @@ nlohmann::json SceneLoader::parse(const std::string& text, const std::string& la
     } catch (const nlohmann::json::parse_error& e) {
         throw SceneError(label + ": not valid JSON (byte " + std::to_string(e.byte) +
                          "): " + e.what());
+    } catch (const nlohmann::json::out_of_range& e) {
+        throw SceneError(label + ": not valid JSON: a number out of range: " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        throw SceneError(label + ": not valid JSON: " + e.what());
     }
 }
 
@@ -66,6 +70,18 @@ void SceneLoader::fail(const GameObject* object, const std::string& where,
 }
 
 void SceneLoader::build(const nlohmann::json& doc, SceneData& scene) {
+    // The checks below name the object and the field of a fault; whatever the JSON library
+    // throws past them still becomes an error of this file.
+    try {
+        buildChecked(doc, scene);
+    } catch (const SceneError&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail(nullptr, "", e.what());
+    }
+}
+
+void SceneLoader::buildChecked(const nlohmann::json& doc, SceneData& scene) {
     if (!doc.is_object()) fail(nullptr, "", "a scene file is a JSON object with \"objects\"");
     for (auto& [key, unused] : doc.items())
         if (key != "objects" && key != "comment")
@@ -89,7 +105,7 @@ void SceneLoader::build(const nlohmann::json& doc, SceneData& scene) {
                 setting->apply(*p.component, value, ctx);
             } catch (const SceneError& e) {
                 fail(p.object, where, e.what());
-            } catch (const nlohmann::json::exception& e) {
+            } catch (const std::exception& e) {
                 fail(p.object, where, e.what());
             }
         }
@@ -115,6 +131,8 @@ GameObject& SceneLoader::buildObject(const nlohmann::json& j, GameObject* parent
             NullContext none(engine_);
             settings::Codec<std::remove_reference_t<decltype(out)>>::read(out, j[key], none);
         } catch (const SceneError& e) {
+            fail(&obj, std::string("field ") + quotedName(key), e.what());
+        } catch (const std::exception& e) {
             fail(&obj, std::string("field ") + quotedName(key), e.what());
         }
     };

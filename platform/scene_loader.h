@@ -1,7 +1,7 @@
 #pragma once
 // Builds a scene from its JSON file (see docs/scene-format.md). Every key, type, reference and
 // operation is checked; a fault throws a SceneError whose message names the file, the object
-// path and the field.
+// path and the field. No other exception leaves build() or parse().
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +28,7 @@ private:
         const nlohmann::json* json;
         GameObject* object;
     };
+    void buildChecked(const nlohmann::json& doc, SceneData& scene);
     GameObject& buildObject(const nlohmann::json& j, GameObject* parent, SceneData& scene,
                             std::vector<Pending>& pending);
     [[noreturn]] void fail(const GameObject* object, const std::string& where,

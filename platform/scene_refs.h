@@ -2,9 +2,11 @@
 // Small acts on the objects a component is given in its scene. A reference the scene left
 // empty is simply skipped: a lesson with a missing decoration still plays.
 #include <string>
+#include <vector>
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/component.h"
 #include "platform/object.h"
 #include "platform/rig.h"
 
@@ -50,5 +52,18 @@ inline void animate(Rig* r, bool loop, const std::string& name) {
 inline void switchTo(Animator* a, const std::string& state) {
     if (a) a->play(state);
 }
+
+// The reference settings a component found empty when a step needed them. The step is skipped
+// and the developer log says so once per setting, however often the step comes round (an
+// update, say).
+class MissingRefs {
+public:
+    // True when `ref` is set. The first time `setting` is found empty, one log line names the
+    // object, the component's type and the setting.
+    bool given(const Component& owner, const void* ref, const char* setting);
+
+private:
+    std::vector<const char*> logged_;
+};
 
 }  // namespace zorano

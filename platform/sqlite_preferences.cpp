@@ -1,6 +1,8 @@
 #include "platform/sqlite_preferences.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <memory>
@@ -75,9 +77,11 @@ bool queryInt(sqlite3* db, const char* sql, std::int64_t& out, std::string& prob
     return true;
 }
 
-// SQLite's own page-level check; cheap for a store of a few dozen keys.
+// SQLite's full check: the pages, and that every row stands in key order (a store whose rows
+// are out of order passes the quicker check but finds the wrong row, so a delete or a replace
+// misses). Cheap for a store of a few dozen keys.
 bool structureIsSound(sqlite3* db, std::string& problem) {
-    Statement statement = prepare(db, "PRAGMA quick_check", problem);
+    Statement statement = prepare(db, "PRAGMA integrity_check(1)", problem);
     if (!statement) return false;
     if (sqlite3_step(statement.get()) != SQLITE_ROW) {
         problem = errorText(db);
@@ -92,6 +96,55 @@ bool structureIsSound(sqlite3* db, std::string& problem) {
     return true;
 }
 
+// The result code of the last failure on `db`, without its extended bits.
+int primaryCode(sqlite3* db) {
+    return db != nullptr ? (sqlite3_errcode(db) & 0xFF) : SQLITE_NOMEM;
+}
+
+// Another connection holds the file for a moment: nothing is wrong with the file itself.
+bool isBusy(int code) {
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// A write that is rolled back at once: a file that SQLite can read but not write (a write
+// version it does not know, a read-only file or folder) is found when the store opens rather
+// than at the first save.
+bool acceptsWrites(sqlite3* db, std::string& problem, bool& busy) {
+    busy = false;
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        problem = "cannot be written: SQLite opens it read-only";
+        return false;
+    }
+    std::string ignored;
+    const bool wrote = exec(db, "BEGIN IMMEDIATE", problem) &&
+                       exec(db,
+                            "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (x'00', 0, 0); "
+                            "DELETE FROM prefs WHERE key = x'00'",
+                            problem);
+    if (!wrote) busy = isBusy(primaryCode(db));
+    exec(db, "ROLLBACK", ignored);
+    if (!wrote) problem = "cannot be written: " + problem;
+    return wrote;
+}
+
+void removeIfPresent(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
+        std::filesystem::remove(file, ec);
+}
+
+// Opens a folder only to fsync it, so that a rename inside it is on the disk too.
+void syncFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+constexpr const char* kSideSuffixes[] = {"-journal", "-wal", "-shm"};
+
 std::string columnBytes(sqlite3_stmt* statement, int column) {
     const void* bytes = sqlite3_column_blob(statement, column);
     const int size = sqlite3_column_bytes(statement, column);
@@ -102,6 +155,9 @@ std::string columnBytes(sqlite3_stmt* statement, int column) {
 }  // namespace
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::move(file)) {
+    // A fresh file that a killed swap (see save()) left behind is of no use any more.
+    for (const std::filesystem::path& left : {freshFile(), sidePath(freshFile(), "-journal")})
+        removeIfPresent(left);
     openStore(/*loadRows=*/true);
 }
 
@@ -170,25 +226,50 @@ void SqlitePreferences::deleteAll() {
 
 void SqlitePreferences::save() {
     if (!clearAll_ && !rewriteAll_ && changed_.empty()) return;
-    for (int attempt = 1;; ++attempt) {
-        if (db_ == nullptr && !openStore(/*loadRows=*/false)) {
-            devlog::error("preferences: nothing saved, the store file " + file_.string() +
-                          " cannot be opened; the values stay in memory until the next save");
-            return;
-        }
-        std::string problem;
-        bool damaged = false;
-        if (writePending(problem, damaged)) break;
+    std::string problem;
+    bool damaged = false;
+    bool busy = false;
+    if (db_ == nullptr && !openStore(/*loadRows=*/false)) {
+        problem = "the store file cannot be opened";
+    } else if (writePending(problem, damaged, busy)) {
+        markSaved();
+        return;
+    } else {
         // Whatever went wrong, the next attempt starts from a fresh connection.
         closeDatabase();
-        if (!damaged || attempt == 2) {
-            devlog::error("preferences: saving to " + file_.string() + " failed (" + problem +
-                          "); the values stay in memory until the next save");
-            return;
+        if (damaged && openStore(/*loadRows=*/false)) {
+            // The file went bad while the game ran: it is moved aside and every key goes to a
+            // fresh one.
+            std::string again;
+            if (writePending(again, damaged, busy)) {
+                markSaved();
+                return;
+            }
+            closeDatabase();
+            problem += "; then " + again;
         }
-        // The file went bad while the game ran: the second round moves it aside and writes
-        // every key to a fresh one.
     }
+    if (busy) {
+        devlog::warning("preferences: saving to " + file_.string() + " waits (" + problem +
+                        "); the values stay in memory until the next save");
+        return;
+    }
+    // The file in place cannot take the changes, but the disk may still work: every key goes
+    // into a new file that takes the old one's place in one rename.
+    std::string swapProblem;
+    if (replaceWithFreshFile(swapProblem)) {
+        devlog::warning("preferences: saving to " + file_.string() + " failed (" + problem +
+                        "); wrote every key to a new store file and swapped it in");
+        markSaved();
+        return;
+    }
+    rewriteAll_ = true;  // the file is not known to match the map any more
+    devlog::error("preferences: saving to " + file_.string() + " failed (" + problem +
+                  "), and so did writing a new store file (" + swapProblem +
+                  "); the values stay in memory until the next save");
+}
+
+void SqlitePreferences::markSaved() {
     changed_.clear();
     clearAll_ = false;
     rewriteAll_ = false;
@@ -196,6 +277,19 @@ void SqlitePreferences::save() {
 
 void SqlitePreferences::markChanged(std::string_view key) {
     if (!changed_.contains(key)) changed_.insert(std::string(key));
+}
+
+std::filesystem::path SqlitePreferences::freshFile() const {
+    std::filesystem::path fresh = file_;
+    fresh += ".new";
+    return fresh;
+}
+
+std::filesystem::path SqlitePreferences::sidePath(const std::filesystem::path& file,
+                                                  const char* suffix) {
+    std::filesystem::path side = file;
+    side += suffix;
+    return side;
 }
 
 bool SqlitePreferences::openStore(bool loadRows) {
@@ -207,64 +301,112 @@ bool SqlitePreferences::openStore(bool loadRows) {
     }
 
     std::string problem;
-    if (tryOpen(loadRows, problem)) {
+    Values readable;  // what a damaged file still gave
+    const OpenResult opened = tryOpen(loadRows, problem, readable);
+    if (opened == OpenResult::ok) {
         // Opened from save(), after a failed save or a start without a file: the map holds the
         // truth, so all of it is written.
         if (!loadRows) rewriteAll_ = true;
         return true;
     }
     closeDatabase();
+    if (opened == OpenResult::busy) {
+        // Someone else has the file for the moment; it is not broken, so it stays.
+        devlog::warning("preferences: the store file " + file_.string() + " is busy (" + problem +
+                        "); trying again at the next save");
+        if (loadRows) values_ = std::move(readable);
+        return false;
+    }
 
     if (std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
         const std::filesystem::path aside = moveAsideCorrupt(file_);
         if (aside.empty()) {
-            devlog::error("preferences: the store file " + file_.string() + " is unusable (" +
-                          problem + ") and cannot be moved aside; running without it");
+            devlog::error(
+                "preferences: the store file " + file_.string() + " is unusable (" + problem +
+                ") and cannot be moved aside; running without it" +
+                (loadRows ? " with the " + std::to_string(readable.size()) + " keys it still gave"
+                          : std::string()));
+            if (loadRows) {
+                values_ = std::move(readable);
+                rewriteAll_ = true;
+            }
             return false;
         }
         // A rollback journal belongs to the file it was written for; it must not be replayed
         // into the fresh store.
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            std::filesystem::path side = file_;
-            side += suffix;
+        for (const char* suffix : kSideSuffixes) {
+            const std::filesystem::path side = sidePath(file_, suffix);
             if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) continue;
-            std::filesystem::path sideAside = aside;
-            sideAside += suffix;
-            std::filesystem::rename(side, sideAside, ec);
+            std::filesystem::rename(side, sidePath(aside, suffix), ec);
             if (ec) std::filesystem::remove(side, ec);
         }
-        devlog::warning("preferences: the store file " + file_.string() + " is unusable (" +
-                        problem + "); moved it aside to " + aside.string() +
-                        " and starting with an empty store");
+        if (loadRows && !readable.empty()) {
+            devlog::warning("preferences: the store file " + file_.string() + " is unusable (" +
+                            problem + "); moved it aside to " + aside.string() +
+                            " and carried the " + std::to_string(readable.size()) +
+                            " keys it still gave into a fresh store");
+        } else {
+            devlog::warning("preferences: the store file " + file_.string() + " is unusable (" +
+                            problem + "); moved it aside to " + aside.string() +
+                            " and starting with an empty store");
+        }
     }
 
     std::string freshProblem;
-    if (!tryOpen(/*loadRows=*/false, freshProblem)) {
+    Values none;
+    if (tryOpen(/*loadRows=*/false, freshProblem, none) != OpenResult::ok) {
         closeDatabase();
         devlog::error("preferences: cannot create the store file " + file_.string() + " (" +
                       freshProblem + "); the values stay in memory only");
+        if (loadRows) {
+            values_ = std::move(readable);
+            rewriteAll_ = true;
+        }
         return false;
     }
-    // The new file is empty. At start-up so is the map; later the map holds the truth.
-    if (!loadRows) rewriteAll_ = true;
+    if (!loadRows) {
+        // The new file is empty; the map holds the truth.
+        rewriteAll_ = true;
+    } else if (!readable.empty()) {
+        // The keys that could still be read go into the fresh file at once.
+        values_ = std::move(readable);
+        rewriteAll_ = true;
+        std::string writeProblem;
+        bool damaged = false, busy = false;
+        if (writePending(writeProblem, damaged, busy)) {
+            markSaved();
+        } else {
+            devlog::error("preferences: writing the carried keys to " + file_.string() +
+                          " failed (" + writeProblem +
+                          "); they stay in memory until the next save");
+        }
+    }
     return true;
 }
 
-bool SqlitePreferences::tryOpen(bool loadRows, std::string& problem) {
+SqlitePreferences::OpenResult SqlitePreferences::tryOpen(bool loadRows, std::string& problem,
+                                                         Values& readable) {
     if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         problem = errorText(db_);
-        return false;
+        return OpenResult::unusable;
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 1000);
+    // The checks below read a possibly damaged file: SQLite is to report damage, never to act on
+    // a damaged schema.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
+    auto failed = [&] {
+        return isBusy(primaryCode(db_)) ? OpenResult::busy : OpenResult::unusable;
+    };
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
     std::int64_t objects = 0;
     if (!queryInt(db_, "PRAGMA application_id", applicationId, problem) ||
         !queryInt(db_, "PRAGMA user_version", version, problem) ||
         !queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects, problem)) {
-        return false;
+        return failed();
     }
     // The rollback journal with a full sync at every commit: a save is on the disk when it
     // returns, and a power cut in the middle of one leaves the previous save. Set only once the
@@ -274,84 +416,115 @@ bool SqlitePreferences::tryOpen(bool loadRows, std::string& problem) {
     };
     if (applicationId == 0 && version == 0 && objects == 0) {
         // A new (or zero-length) file.
-        return configure() && exec(db_, createSchemaSql().c_str(), problem);
+        if (!configure() || !exec(db_, createSchemaSql().c_str(), problem)) return failed();
+        bool busy = false;
+        if (!acceptsWrites(db_, problem, busy))
+            return busy ? OpenResult::busy : OpenResult::unusable;
+        return OpenResult::ok;
     }
     if (applicationId != kApplicationId) {
         problem = "not a preference store of this game";
-        return false;
+        return OpenResult::unusable;
     }
     if (version != kStoreVersion) {
         problem = "unknown store version " + std::to_string(version);
-        return false;
+        return OpenResult::unusable;
     }
-    if (!configure()) return false;
-    if (!structureIsSound(db_, problem)) return false;
-    if (!loadRows) return true;
 
+    // Every row that can be read, before anything is judged: a store that turns out damaged
+    // still gives the child what it can.
+    Values loaded;
+    std::string rowProblem;
+    const bool rowsRead = readRows(loaded, rowProblem);
+    if (!rowsRead && isBusy(primaryCode(db_))) {
+        problem = rowProblem;
+        readable = std::move(loaded);
+        return OpenResult::busy;
+    }
+    bool busy = false;
+    const bool usable = structureIsSound(db_, problem) && rowsRead &&
+                        (configure() && acceptsWrites(db_, problem, busy));
+    if (!usable) {
+        if (problem.empty()) problem = rowProblem;
+        readable = std::move(loaded);
+        return busy ? OpenResult::busy : OpenResult::unusable;
+    }
+    if (!loadRows) return OpenResult::ok;
+    values_ = std::move(loaded);
+    devlog::debug("preferences: loaded " + std::to_string(values_.size()) + " keys from " +
+                  file_.string());
+    return OpenResult::ok;
+}
+
+bool SqlitePreferences::readRows(Values& out, std::string& problem) {
     Statement select = prepare(db_, "SELECT key, kind, value FROM prefs", problem);
     if (!select) return false;
-    std::map<std::string, Value, std::less<>> loaded;
+    bool allGood = true;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = select.get();
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT ||
             sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
             problem = "a row without a key or a type";
-            return false;
+            allGood = false;
+            continue;
         }
         std::string key = columnBytes(row, 0);
         const std::int64_t kind = sqlite3_column_int64(row, 1);
         const int valueType = sqlite3_column_type(row, 2);
         if (kind == kStringKind && (valueType == SQLITE_BLOB || valueType == SQLITE_TEXT)) {
-            loaded.emplace(std::move(key), Value{columnBytes(row, 2)});
+            out.emplace(std::move(key), Value{columnBytes(row, 2)});
             continue;
         }
         const std::int64_t number =
             valueType == SQLITE_INTEGER ? sqlite3_column_int64(row, 2) : std::int64_t{-1};
         if (kind == kIntKind && valueType == SQLITE_INTEGER && number >= INT32_MIN &&
             number <= INT32_MAX) {
-            loaded.emplace(std::move(key), Value{static_cast<std::int32_t>(number)});
+            out.emplace(std::move(key), Value{static_cast<std::int32_t>(number)});
         } else if (kind == kFloatKind && number >= 0 && number <= UINT32_MAX) {
             const auto bits = static_cast<std::uint32_t>(number);
-            loaded.emplace(std::move(key), Value{std::bit_cast<float>(bits)});
+            out.emplace(std::move(key), Value{std::bit_cast<float>(bits)});
         } else {
             problem = "the value of key \"" + key + "\" does not match its type";
-            return false;
+            allGood = false;
         }
     }
     if (rc != SQLITE_DONE) {
         problem = errorText(db_);
         return false;
     }
-    values_ = std::move(loaded);
-    devlog::debug("preferences: loaded " + std::to_string(values_.size()) + " keys from " +
-                  file_.string());
-    return true;
+    return allGood;
 }
 
-bool SqlitePreferences::writePending(std::string& problem, bool& damaged) {
+bool SqlitePreferences::writePending(std::string& problem, bool& damaged, bool& busy) {
+    return writeTo(db_, rewriteAll_, problem, damaged, busy);
+}
+
+bool SqlitePreferences::writeTo(sqlite3* db, bool everything, std::string& problem, bool& damaged,
+                                bool& busy) {
     // Every failure is noted right where it happens, before a rollback replaces the error code.
     auto fail = [&](bool inTransaction) {
-        if (problem.empty()) problem = errorText(db_);
-        const int code = sqlite3_errcode(db_) & 0xFF;
+        if (problem.empty()) problem = errorText(db);
+        const int code = primaryCode(db);
         damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        busy = isBusy(code);
         if (inTransaction) {
             std::string ignored;
-            exec(db_, "ROLLBACK", ignored);  // may find no transaction left: SQLite ended it
+            exec(db, "ROLLBACK", ignored);  // may find no transaction left: SQLite ended it
         }
         return false;
     };
 
     // IMMEDIATE takes the write lock up front, so a busy file fails here and not halfway.
-    if (!exec(db_, "BEGIN IMMEDIATE", problem)) return fail(false);
+    if (!exec(db, "BEGIN IMMEDIATE", problem)) return fail(false);
 
-    const bool wipe = clearAll_ || rewriteAll_;
-    if (wipe && !exec(db_, "DELETE FROM prefs", problem)) return fail(true);
+    const bool wipe = clearAll_ || everything;
+    if (wipe && !exec(db, "DELETE FROM prefs", problem)) return fail(true);
 
-    Statement upsert = prepare(
-        db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", problem);
+    Statement upsert =
+        prepare(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", problem);
     if (!upsert) return fail(true);
-    Statement remove = prepare(db_, "DELETE FROM prefs WHERE key = ?1", problem);
+    Statement remove = prepare(db, "DELETE FROM prefs WHERE key = ?1", problem);
     if (!remove) return fail(true);
 
     // Binds one key and its value (none for a deleted key) and runs the statement.
@@ -379,7 +552,7 @@ bool SqlitePreferences::writePending(std::string& problem, bool& damaged) {
         return bound && sqlite3_step(statement) == SQLITE_DONE;
     };
 
-    if (rewriteAll_) {
+    if (everything) {
         for (const auto& [key, value] : values_) {
             if (!write(key, &value)) return fail(true);
         }
@@ -389,7 +562,59 @@ bool SqlitePreferences::writePending(std::string& problem, bool& damaged) {
             if (!write(key, it != values_.end() ? &it->second : nullptr)) return fail(true);
         }
     }
-    if (!exec(db_, "COMMIT", problem)) return fail(true);
+    if (!exec(db, "COMMIT", problem)) return fail(true);
+    return true;
+}
+
+bool SqlitePreferences::replaceWithFreshFile(std::string& problem) {
+    const std::filesystem::path fresh = freshFile();
+    removeIfPresent(fresh);
+    removeIfPresent(sidePath(fresh, "-journal"));
+
+    sqlite3* db = nullptr;
+    bool written = false;
+    if (sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        problem = errorText(db);
+    } else {
+        sqlite3_extended_result_codes(db, 1);
+        bool damaged = false, busy = false;
+        written = exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", problem) &&
+                  exec(db, createSchemaSql().c_str(), problem) &&
+                  writeTo(db, /*everything=*/true, problem, damaged, busy);
+    }
+    if (db != nullptr && sqlite3_close(db) != SQLITE_OK) written = false;
+    if (!written) {
+        removeIfPresent(fresh);
+        removeIfPresent(sidePath(fresh, "-journal"));
+        return false;
+    }
+
+    // The old file's journal must not be replayed into the new one: it goes first. A kill right
+    // here leaves the old file, which the next start checks as usual.
+    std::error_code ec;
+    for (const char* suffix : kSideSuffixes) {
+        const std::filesystem::path side = sidePath(file_, suffix);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) continue;
+        std::filesystem::remove(side, ec);
+        if (ec) {
+            problem = "cannot remove " + side.string() + ": " + ec.message();
+            removeIfPresent(fresh);
+            return false;
+        }
+    }
+    std::filesystem::rename(fresh, file_, ec);
+    if (ec) {
+        problem = "cannot rename " + fresh.string() + " over the store file: " + ec.message();
+        removeIfPresent(fresh);
+        return false;
+    }
+    syncFolder(file_);
+
+    // Later saves go to the new file as usual.
+    std::string reopenProblem;
+    Values none;
+    if (tryOpen(/*loadRows=*/false, reopenProblem, none) != OpenResult::ok) closeDatabase();
     return true;
 }
 

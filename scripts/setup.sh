@@ -4,7 +4,13 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
           libcpp-httplib-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
           libfribidi-dev libpng-dev libpcre2-dev clang-format locales
-          python3 python3-pil espeak-ng sox libsox-fmt-all fonts-noto-core fonts-noto-color-emoji)
+          python3 python3-pil espeak-ng sox libsox-fmt-all fonts-noto-core fonts-noto-color-emoji
+          libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+          xvfb xauth libx11-dev libxtst-dev)
+# `make fuzz` (setup.sh fuzz) also needs clang with its libFuzzer and sanitizer runtimes.
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

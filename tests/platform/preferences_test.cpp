@@ -358,6 +358,115 @@ TEST_F(PreferencesStoreTest, UnusableStoreFileIsMovedAsideAndTheStoreStartsEmpty
     }
 }
 
+// Runs SQL on a store file directly, the way a damaged disk or another program would leave it.
+void execOn(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+std::string pragmaText(const fs::path& file, const char* pragma) {
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+// A store written in the order of another collation: every page is sound, but the rows are
+// out of key order, so a lookup by key misses rows that are there.
+void makeRowsOutOfOrder(const fs::path& file) {
+    execOn(file,
+           "PRAGMA application_id = 1515147841; PRAGMA user_version = 1;"
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY COLLATE NOCASE NOT NULL, kind INTEGER NOT "
+           "NULL, value) WITHOUT ROWID;"
+           "INSERT INTO prefs VALUES ('coins', 0, 40), ('City', 2, CAST('Qom' AS BLOB)),"
+           "  ('bksound', 0, 1), ('Mute', 0, 0), ('childName', 2, CAST('Reza' AS BLOB));"
+           "PRAGMA writable_schema = ON;"
+           "UPDATE sqlite_schema SET sql = replace(sql, ' COLLATE NOCASE', '') WHERE name = "
+           "'prefs';");
+}
+
+// The write version in the file's header set to one SQLite does not know: it opens the file
+// for reading only.
+void makeWriteVersionUnknown(const fs::path& file) {
+    {
+        SqlitePreferences prefs(file);
+        prefs.setInt("coins", 40);
+        prefs.setString("City", "Qom");
+        prefs.setInt("bksound", 1);
+        prefs.setInt("Mute", 0);
+        prefs.setString("childName", "Reza");
+    }
+    std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+    bytes.seekp(18);
+    bytes.put('\x05');
+}
+
+// A store that reads but is not sound keeps what it still gives: the file is moved aside, the
+// keys go into a fresh store, and from then on changes stick.
+TEST_F(PreferencesStoreTest, ADamagedStoreThatStillReadsCarriesItsKeysIntoAFreshStore) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"rows out of key order", makeRowsOutOfOrder, "damaged"},
+        {"a write version SQLite does not know", makeWriteVersionUnknown, "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& old : filesStartingWith(kPreferencesFileName)) fs::remove_all(old);
+        logged_.clear();
+        c.make(storeFile());
+        {
+            SqlitePreferences prefs(storeFile());
+            EXPECT_EQ(prefs.getInt("coins"), 40);
+            EXPECT_EQ(prefs.getString("City"), "Qom");
+            EXPECT_EQ(prefs.getString("childName"), "Reza");
+            EXPECT_TRUE(fs::exists(storeFile().string() + ".corrupt-1"));
+            bool said = false;
+            for (const auto& [level, line] : logged_)
+                said = said ||
+                       (level == LogLevel::warning && line.find(c.problem) != std::string::npos &&
+                        line.find("carried the 5 keys") != std::string::npos);
+            EXPECT_TRUE(said);
+
+            prefs.deleteKey("bksound");
+            prefs.setString("City", "Karaj");
+            prefs.setInt("coins", 45);
+            prefs.save();
+            EXPECT_FALSE(loggedAt(LogLevel::error));
+        }
+        SqlitePreferences reopened(storeFile());
+        EXPECT_FALSE(reopened.hasKey("bksound")) << "a deleted key must stay deleted";
+        EXPECT_EQ(reopened.getString("City"), "Karaj");
+        EXPECT_EQ(reopened.getInt("coins"), 45);
+        EXPECT_EQ(reopened.getInt("Mute"), 0);
+        EXPECT_TRUE(reopened.hasKey("Mute"));
+        EXPECT_EQ(pragmaText(storeFile(), "PRAGMA integrity_check"), "ok");
+    }
+}
+
+// The fixture really is the fault it stands for: the quick check passes it.
+TEST_F(PreferencesStoreTest, RowsOutOfOrderPassTheQuickCheckButNotTheFullOne) {
+    makeRowsOutOfOrder(storeFile());
+    EXPECT_EQ(pragmaText(storeFile(), "PRAGMA quick_check"), "ok");
+    EXPECT_NE(pragmaText(storeFile(), "PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(PreferencesStoreTest, AnEarlierMovedAsideFileIsNeverOverwritten) {
     const fs::path first = storeFile().string() + ".corrupt-1";
     writeAll(first, "first broken store");
@@ -374,9 +483,11 @@ TEST_F(PreferencesStoreTest, FailedSaveKeepsEveryChangeForTheNextSave) {
     prefs.setString("city", "Shiraz");
     prefs.save();
 
-    // A folder in the way of the rollback journal: the next write to the disk fails.
+    // A folder in the way of the rollback journal, and one where a new store file would go:
+    // the next save can write nothing at all.
     const fs::path journal = storeFile().string() + "-journal";
     fs::create_directory(journal);
+    fs::create_directory(storeFile().string() + ".new");
     prefs.setInt("coins", 70);
     prefs.deleteKey("city");
     prefs.setString("childName", "Ali");
@@ -397,6 +508,37 @@ TEST_F(PreferencesStoreTest, FailedSaveKeepsEveryChangeForTheNextSave) {
     EXPECT_EQ(onDisk.getInt("coins"), 70);
     EXPECT_FALSE(onDisk.hasKey("city"));
     EXPECT_EQ(onDisk.getString("childName"), "Ali");
+}
+
+// The file in place takes no writes but the disk still works: the save writes every key into
+// a new file and swaps it in, and later saves go to it as usual.
+TEST_F(PreferencesStoreTest, ASaveThatFailsInPlaceSwapsInANewFileWithEveryKey) {
+    SqlitePreferences prefs(storeFile());
+    prefs.setInt("coins", 10);
+    prefs.setString("city", "Tabriz");
+    prefs.setString("childName", "Sara");
+    prefs.save();
+
+    fs::create_directory(storeFile().string() + "-journal");  // no transaction can start
+    prefs.setInt("coins", 30);
+    prefs.deleteKey("city");
+    prefs.save();
+    EXPECT_FALSE(loggedAt(LogLevel::error));
+    EXPECT_TRUE(loggedAt(LogLevel::warning));
+    {
+        SqlitePreferences onDisk(storeFile());
+        EXPECT_EQ(onDisk.getInt("coins"), 30);
+        EXPECT_FALSE(onDisk.hasKey("city"));
+        EXPECT_EQ(onDisk.getString("childName"), "Sara") << "every key, not only the changed ones";
+    }
+    EXPECT_TRUE(filesStartingWith(kPreferencesFileName + std::string(".new")).empty());
+    EXPECT_TRUE(filesStartingWith(kPreferencesFileName + std::string(".corrupt")).empty());
+
+    logged_.clear();
+    prefs.setInt("coins", 31);
+    prefs.save();
+    EXPECT_TRUE(logged_.empty() || !loggedAt(LogLevel::warning));
+    EXPECT_EQ(SqlitePreferences(storeFile()).getInt("coins"), 31);
 }
 
 TEST_F(PreferencesStoreTest, StoreFileThatGoesBadWhileRunningIsReplacedAtTheNextSave) {

@@ -109,7 +109,30 @@ INSTANTIATE_TEST_SUITE_P(
             "bad list item",
             R"({"objects": [{"name": "a", "components": [{"type": "Probe", "numbers": [1, 2.5]}]}]})",
             {"field \"numbers\"", "item 1"}},
-        BadScene{"object without a name", R"({"objects": [{"components": []}]})", {"\"name\""}}),
+        BadScene{"object without a name", R"({"objects": [{"components": []}]})", {"\"name\""}},
+        BadScene{
+            "number too large for a double",
+            R"({"objects": [{"name": "a", "components": [{"type": "Probe", "ratio": 1e400}]}]})",
+            {"not valid JSON", "out of range"}},
+        BadScene{
+            "number too large for a float",
+            R"({"objects": [{"name": "a", "components": [{"type": "Probe", "ratio": 1e39}]}]})",
+            {"object \"a\"", "field \"ratio\"", "number out of range: 1e+39"}},
+        BadScene{"position too large for a float",
+                 R"({"objects": [{"name": "a", "position": [0, -3e38, 1e300]}]})",
+                 {"object \"a\"", "field \"position\"", "number out of range"}},
+        BadScene{"colour too large for a float",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Probe",
+                 "tint": [1, 1, 1e200]}]}]})",
+                 {"field \"tint\"", "number out of range"}},
+        BadScene{"integer past the unsigned range of a double's integers",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Probe",
+                 "count": 18446744073709551615}]}]})",
+                 {"field \"count\"", "integer out of range"}},
+        BadScene{"integer past the signed range",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Probe",
+                 "count": 9223372036854775808}]}]})",
+                 {"field \"count\"", "integer out of range"}}),
     [](const auto& param) {
         std::string n = param.param.what;
         for (auto& c : n)
