@@ -58,7 +58,8 @@ Pose compose(const Pose& outer, const Pose& inner) {
 
 bool opaque(SDL_Surface* s) {
     if (!s->format->Amask) return true;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    const bool converted = s->format->format != SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* rgba = converted ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : s;
     if (!rgba) return false;
     bool all = true;
     for (int y = 0; y < rgba->h && all; ++y) {
@@ -69,8 +70,27 @@ bool opaque(SDL_Surface* s) {
                 break;
             }
     }
-    SDL_FreeSurface(rgba);
+    if (converted) SDL_FreeSurface(rgba);
     return all;
+}
+
+// A copy of a picture at `density` of its size, filtered; the picture itself when that fails.
+SDL_Surface* shrunk(SDL_Surface* s, float density) {
+    const int w = std::max(1, static_cast<int>(std::lround(s->w * density)));
+    const int h = std::max(1, static_cast<int>(std::lround(s->h * density)));
+    SDL_Surface* from = s->format->BytesPerPixel == 4
+                            ? s
+                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* to =
+        from ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format) : nullptr;
+    const bool ok = to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    if (from && from != s) SDL_FreeSurface(from);
+    if (!ok) {
+        if (to) SDL_FreeSurface(to);
+        return s;
+    }
+    SDL_FreeSurface(s);
+    return to;
 }
 
 bool isUi(const GameObject& o) {
@@ -141,11 +161,36 @@ Drawing::~Drawing() {
         if (f) TTF_CloseFont(f);
 }
 
+bool Drawing::readable(const std::filesystem::path& file) const {
+    auto it = pictures_.find(file.string());
+    return it == pictures_.end() || it->second.texture;
+}
+
+void Drawing::dropHidden(DrawList& list) const {
+    const GameArea& a = list.area;
+    for (std::size_t i = list.items.size(); i-- > 0;) {
+        const DrawItem& item = list.items[i];
+        if (item.kind != DrawItem::Kind::picture || item.angle != 0 || item.a != 255 ||
+            item.r != 255 || item.g != 255 || item.b != 255)
+            continue;
+        auto it = pictures_.find(item.key);
+        if (it == pictures_.end() || !it->second.texture || !it->second.opaque) continue;
+        if (item.x <= a.x && item.y <= a.y && item.x + item.w >= a.x + a.w &&
+            item.y + item.h >= a.y + a.h) {
+            list.items.erase(list.items.begin(), list.items.begin() + static_cast<long>(i));
+            return;
+        }
+    }
+}
+
 const Drawing::Texture* Drawing::picture(const std::filesystem::path& file) {
     auto [it, fresh] = pictures_.try_emplace(file.string());
     if (fresh) {
         if (SDL_Surface* s = IMG_Load(file.c_str())) {
-            it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0, opaque(s)};
+            const int w = s->w, h = s->h;  // its size in the scene stays the picture's own
+            if (density_ < 1 && static_cast<long>(w) * h > kShrinkAbovePixels)
+                s = shrunk(s, density_);
+            it->second = {SDL_CreateTextureFromSurface(renderer_, s), w, h, 0, opaque(s)};
             SDL_FreeSurface(s);
         }
         if (!it->second.texture)
@@ -257,6 +302,15 @@ void Drawing::addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const s
 void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawList& out,
                     std::vector<UiTarget>& targets) {
     ++generation_;
+    // Big pictures are held at the window's density (a 1920x1080 background at 1280x720 in a
+    // 720-pixel-high window): a window whose density changes loads them again.
+    const float density = std::min(1.0f, std::round(area.h / kCanvasHeight * 16) / 16);
+    if (density > 0 && density != density_) {
+        for (auto& [k, t] : pictures_)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        pictures_.clear();
+        density_ = density;
+    }
     out.area = area;
     out.items.clear();
     targets.clear();
@@ -442,7 +496,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                 fill.r = byte(c.r * shade), fill.g = byte(c.g * shade), fill.b = byte(c.b * shade);
                 fill.a = byte(c.a * pose.alpha);
                 out.items.push_back(fill);
-            } else if (auto file = content_.sprite(image->sprite()); file && picture(*file)) {
+            } else if (auto file = content_.sprite(image->sprite()); file && readable(*file)) {
                 DrawItem item{DrawItem::Kind::picture,
                               file->string(),
                               box.x,
@@ -540,6 +594,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         out.items.insert(out.items.end() - 1, back);
         bottom -= t.h + 24;
     }
+    dropHidden(out);
     evictTexts();
 }
 
@@ -580,15 +635,18 @@ void Drawing::render(const DrawList& list) {
                 break;
             case DrawItem::Kind::picture:
             case DrawItem::Kind::text: {
-                auto& cache = item.kind == DrawItem::Kind::picture ? pictures_ : texts_;
-                auto it = cache.find(item.key);
-                if (it == cache.end() || !it->second.texture) break;
-                SDL_Texture* t = it->second.texture;
+                const Texture* texture = nullptr;
+                if (item.kind == DrawItem::Kind::picture) {
+                    texture = picture(item.key);  // loaded when first seen
+                } else if (auto it = texts_.find(item.key); it != texts_.end()) {
+                    texture = &it->second;
+                }
+                if (!texture || !texture->texture) break;
+                SDL_Texture* t = texture->texture;
                 SDL_SetTextureColorMod(t, item.r, item.g, item.b);
                 SDL_SetTextureAlphaMod(t, item.a);
-                SDL_SetTextureBlendMode(t, it->second.opaque && item.a == 255
-                                               ? SDL_BLENDMODE_NONE
-                                               : SDL_BLENDMODE_BLEND);
+                SDL_SetTextureBlendMode(
+                    t, texture->opaque && item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
                 break;
             }

@@ -89,7 +89,7 @@ public:
 
     void build(Engine& engine, GameArea area, const Overlay& overlay, DrawList& out,
                std::vector<UiTarget>& targets);
-    void render(const DrawList& list);
+    void render(const DrawList& list);  // loads the pictures it draws
 
 private:
     struct Texture {
@@ -98,7 +98,13 @@ private:
         std::uint64_t used = 0;
         bool opaque = false;  // no see-through pixel: copied without blending when untinted
     };
+    // A picture's texture, loaded the first time it is asked for (null: unreadable).
     const Texture* picture(const std::filesystem::path& file);
+    // False once the picture was tried and could not be read.
+    bool readable(const std::filesystem::path& file) const;
+    // Leaves out what an opaque picture covering the whole game area hides, so that a
+    // full-screen poster or background does not cost the pictures under it.
+    void dropHidden(DrawList& list) const;
     TTF_Font* font(const std::string& name, int px);
     // Adds a text item; `box` is in window pixels (w 0: centred on x, no wrapping).
     void addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
@@ -114,6 +120,8 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)
     std::uint64_t generation_ = 0;
+    float density_ = 1;  // window pixels per picture pixel, for pictures over the bar below
+    static constexpr long kShrinkAbovePixels = 640L * 480;
     std::set<std::string> unknownMotions_;  // logged once each
 };
 

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -110,6 +113,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
         error = "cannot open a window: " + why;
         return nullptr;
     }
+#ifdef __GLIBC__
+    // Pixel buffers (a decoded picture before it is shrunk, a text's surface) come from their
+    // own mappings and go back to the system when freed, instead of raising the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // The software renderer and no framebuffer acceleration: light and quick to start.
     setDefaultHint(SDL_HINT_RENDER_DRIVER, "software");
     setDefaultHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
