@@ -25,9 +25,10 @@ const char* kHelp = R"(usage: zorano [options]
 
 Runs Zorano in a window when the desktop has a display, else headless (saying so in one
 line); a run script without --window runs headless. Loads the first scene and prints the run
-trace (one line per observable effect) on standard output. Headless, the run script plays on a virtual clock. In the window the child plays with
-the mouse or a touchscreen on the real clock; with a run script or screenshots the window's
-frames follow the virtual clock instead, so that a run is repeatable.
+trace (one line per observable effect) on standard output. Headless, the run script plays on
+a virtual clock. In the window the child plays with the mouse or a touchscreen on the real
+clock; with a run script or screenshots the window's frames follow the virtual clock instead,
+so that a run is repeatable.
 
   --window               open the window (fail when there is no display)
   --headless             run headless even with a display
