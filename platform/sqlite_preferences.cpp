@@ -415,7 +415,9 @@ SqlitePreferences::OpenResult SqlitePreferences::tryOpen(bool loadRows, std::str
         return exec(db_, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", problem);
     };
     if (applicationId == 0 && version == 0 && objects == 0) {
-        // A new (or zero-length) file.
+        // A new (or zero-length) file, or one that only looks empty: a damaged first page can
+        // hide the table, and writes into it do not read back.
+        if (!structureIsSound(db_, problem)) return failed();
         if (!configure() || !exec(db_, createSchemaSql().c_str(), problem)) return failed();
         bool busy = false;
         if (!acceptsWrites(db_, problem, busy))

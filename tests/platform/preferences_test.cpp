@@ -319,6 +319,26 @@ void makeTruncatedStore(const fs::path& file) {
     fs::resize_file(file, size / 2);
 }
 
+// Runs SQL on a store file directly, the way a damaged disk or another program would leave it.
+void execOn(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// A database with no table whose first page is damaged (its free space points past the end of
+// the file): it looks like a new, empty file, but what is written into it does not read back.
+// Found by the preference file fuzz target.
+void makeEmptyLookingDamaged(const fs::path& file) {
+    fs::copy_file(fs::path(ZORANO_SOURCE_DIR) / "fuzz" / "found" / "preference_file" /
+                      "damaged-first-page-looks-empty-3.sqlite3",
+                  file);
+}
+
 TEST_F(PreferencesStoreTest, UnusableStoreFileIsMovedAsideAndTheStoreStartsEmpty) {
     const std::vector<BrokenStoreCase> cases = {
         {"garbage bytes",
@@ -328,6 +348,7 @@ TEST_F(PreferencesStoreTest, UnusableStoreFileIsMovedAsideAndTheStoreStartsEmpty
          [](const fs::path& f) { writeAll(f, std::string(5000, 'z')); }, true},
         {"a database of something else", makeForeignDatabase, true},
         {"a store cut off halfway", makeTruncatedStore, true},
+        {"an empty-looking database with a damaged first page", makeEmptyLookingDamaged, true},
         {"a folder where the file should be", [](const fs::path& f) { fs::create_directory(f); },
          false},
     };
@@ -356,17 +377,6 @@ TEST_F(PreferencesStoreTest, UnusableStoreFileIsMovedAsideAndTheStoreStartsEmpty
         SqlitePreferences reopened(storeFile());
         EXPECT_EQ(reopened.getInt("coins"), 20);
     }
-}
-
-// Runs SQL on a store file directly, the way a damaged disk or another program would leave it.
-void execOn(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
-        << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
 }
 
 std::string pragmaText(const fs::path& file, const char* pragma) {
