@@ -39,12 +39,7 @@ private:
 };
 }  // namespace
 
-Platform makeHeadlessPlatform(const HeadlessOptions& options) {
-    Platform p;
-    if (options.realtime)
-        p.clock = std::make_unique<PacedClock>(options.frameSeconds);
-    else
-        p.clock = std::make_unique<VirtualClock>(options.frameSeconds);
+void openStoresAndNetwork(Platform& p, const HeadlessOptions& options) {
     p.prefs = std::make_unique<SqlitePreferences>(preferencesFile(options.dataDir));
     p.flags = std::make_unique<FileFlagStore>(flagFile(options.dataDir));
     if (options.network) {
@@ -52,6 +47,15 @@ Platform makeHeadlessPlatform(const HeadlessOptions& options) {
         curl.caBundlePath = options.caBundle;
         p.http = std::make_unique<CurlTransport>(curl);
     }
+}
+
+Platform makeHeadlessPlatform(const HeadlessOptions& options) {
+    Platform p;
+    if (options.realtime)
+        p.clock = std::make_unique<PacedClock>(options.frameSeconds);
+    else
+        p.clock = std::make_unique<VirtualClock>(options.frameSeconds);
+    openStoresAndNetwork(p, options);
     p.system = std::make_unique<RecordingSystem>();
     p.analytics = std::make_unique<RecordingAnalytics>();
     p.ads = std::make_unique<RecordingAds>();

@@ -19,4 +19,8 @@ struct HeadlessOptions {
 
 Platform makeHeadlessPlatform(const HeadlessOptions& options);
 
+// The parts both backends share: the two stores in the data folder and, unless the network is
+// off, the HTTP client.
+void openStoresAndNetwork(Platform& p, const HeadlessOptions& options);
+
 }  // namespace zorano

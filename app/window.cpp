@@ -1,11 +1,7 @@
 #include "app/window.h"
 
-#include "platform/curl_transport.h"
-#include "platform/data_folder.h"
-#include "platform/file_flag_store.h"
 #include "platform/log.h"
 #include "platform/recording_services.h"
-#include "platform/sqlite_preferences.h"
 
 namespace zorano {
 
@@ -26,13 +22,7 @@ Platform makeWindowPlatform(sdl::Window& window, const HeadlessOptions& stores, 
         p.clock = std::make_unique<VirtualClock>(stores.frameSeconds);
     else
         p.clock = std::make_unique<RealClock>();
-    p.prefs = std::make_unique<SqlitePreferences>(preferencesFile(stores.dataDir));
-    p.flags = std::make_unique<FileFlagStore>(flagFile(stores.dataDir));
-    if (stores.network) {
-        CurlTransportOptions curl;
-        curl.caBundlePath = stores.caBundle;
-        p.http = std::make_unique<CurlTransport>(curl);
-    }
+    openStoresAndNetwork(p, stores);
     p.system = window.takeSystemServices();
     p.analytics = std::make_unique<LoggedAnalytics>();
     p.ads = std::make_unique<RecordingAds>();  // nothing loaded: no fill
