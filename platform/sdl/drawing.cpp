@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -159,6 +161,29 @@ Drawing::~Drawing() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
+}
+
+std::optional<SDL_Point> Drawing::pictureSize(const std::filesystem::path& file) {
+    if (auto it = pictures_.find(file.string()); it != pictures_.end()) {
+        if (!it->second.texture) return std::nullopt;
+        return SDL_Point{it->second.w, it->second.h};
+    }
+    // A PNG's size stands in its first chunk: the picture itself loads when it is drawn.
+    unsigned char head[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.read(reinterpret_cast<char*>(head), sizeof head) &&
+        std::equal(std::begin(kSignature), std::end(kSignature), head) &&
+        std::equal(head + 12, head + 16, "IHDR")) {
+        auto number = [&](int at) {
+            return static_cast<int>((std::uint32_t{head[at]} << 24) | (head[at + 1] << 16) |
+                                    (head[at + 2] << 8) | head[at + 3]);
+        };
+        if (number(16) > 0 && number(20) > 0) return SDL_Point{number(16), number(20)};
+    }
+    const Texture* t = picture(file);  // not a PNG, or an odd one: the decoder says
+    if (!t) return std::nullopt;
+    return SDL_Point{t->w, t->h};
 }
 
 bool Drawing::readable(const std::filesystem::path& file) const {
@@ -397,26 +422,21 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         Vec3 scale = s.object->transform().lossyScale();
         Vec3 at = s.object->transform().position() + Vec3{pose.dx, pose.dy, 0};
         SDL_FPoint c = toWindow(at);
-        const Texture* t = nullptr;
+        std::optional<std::filesystem::path> file;
+        std::optional<SDL_Point> pixels;
         if (!s.sprite.empty())
-            if (auto file = content_.sprite(s.sprite)) t = picture(*file);
+            if ((file = content_.sprite(s.sprite))) pixels = pictureSize(*file);
         Vec2 units{1, 1};
-        if (t) {
-            units = {t->w / kPixelsPerUnit, t->h / kPixelsPerUnit};
+        if (pixels) {
+            units = {pixels->x / kPixelsPerUnit, pixels->y / kPixelsPerUnit};
         } else if (auto* box = s.object->get<BoxCollider2D>()) {
             units = box->size();
         }
         float w = std::abs(units.x * scale.x) * pose.scale * ppu;
         float h = std::abs(units.y * scale.y) * pose.scale * ppu;
         SDL_FRect r{c.x - w / 2, c.y - h / 2, w, h};
-        if (t) {
-            DrawItem item{DrawItem::Kind::picture,
-                          content_.sprite(s.sprite)->string(),
-                          r.x,
-                          r.y,
-                          r.w,
-                          r.h,
-                          pose.angle};
+        if (pixels) {
+            DrawItem item{DrawItem::Kind::picture, file->string(), r.x, r.y, r.w, r.h, pose.angle};
             item.r = byte(s.color.r), item.g = byte(s.color.g), item.b = byte(s.color.b);
             item.a = byte(s.color.a * pose.alpha);
             item.world = true;

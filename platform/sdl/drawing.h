@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -100,6 +101,9 @@ private:
     };
     // A picture's texture, loaded the first time it is asked for (null: unreadable).
     const Texture* picture(const std::filesystem::path& file);
+    // A picture's size in pixels without loading it (from a PNG's header); none when it
+    // cannot be read.
+    std::optional<SDL_Point> pictureSize(const std::filesystem::path& file);
     // False once the picture was tried and could not be read.
     bool readable(const std::filesystem::path& file) const;
     // Leaves out what an opaque picture covering the whole game area hides, so that a
