@@ -168,6 +168,8 @@ std::optional<SDL_Point> Drawing::pictureSize(const std::filesystem::path& file)
         if (!it->second.texture) return std::nullopt;
         return SDL_Point{it->second.w, it->second.h};
     }
+    if (auto known = headerSizes_.find(file.string()); known != headerSizes_.end())
+        return known->second;
     // A PNG's size stands in its first chunk: the picture itself loads when it is drawn.
     unsigned char head[24] = {};
     std::ifstream in(file, std::ios::binary);
@@ -179,7 +181,8 @@ std::optional<SDL_Point> Drawing::pictureSize(const std::filesystem::path& file)
             return static_cast<int>((std::uint32_t{head[at]} << 24) | (head[at + 1] << 16) |
                                     (head[at + 2] << 8) | head[at + 3]);
         };
-        if (number(16) > 0 && number(20) > 0) return SDL_Point{number(16), number(20)};
+        if (number(16) > 0 && number(20) > 0)
+            return headerSizes_[file.string()] = SDL_Point{number(16), number(20)};
     }
     const Texture* t = picture(file);  // not a PNG, or an odd one: the decoder says
     if (!t) return std::nullopt;

@@ -119,8 +119,9 @@ private:
 
     SDL_Renderer* renderer_;
     const ContentFolder& content_;
-    std::unordered_map<std::string, Texture> pictures_;  // by file; null texture: unreadable
-    std::unordered_map<std::string, Texture> texts_;     // by cache key
+    std::unordered_map<std::string, Texture> pictures_;       // by file; null texture: unreadable
+    std::unordered_map<std::string, Texture> texts_;          // by cache key
+    std::unordered_map<std::string, SDL_Point> headerSizes_;  // of pictures not loaded yet
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)
     std::uint64_t generation_ = 0;
