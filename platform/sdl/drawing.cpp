@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -71,6 +72,14 @@ bool opaque(SDL_Surface* s) {
     }
     SDL_FreeSurface(rgba);
     return all;
+}
+
+// The largest rectangle of a picture's proportions inside the box, centred in it.
+SDL_FRect fitted(SDL_FRect box, int w, int h) {
+    if (w <= 0 || h <= 0 || box.w <= 0 || box.h <= 0) return box;
+    const float k = std::min(box.w / w, box.h / h);
+    const float fw = w * k, fh = h * k;
+    return {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
 }
 
 bool isUi(const GameObject& o) {
@@ -393,10 +402,19 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         auto* layout = o->get<Layout>();
         const bool pressed = button && button->id() == overlay.pressedButton;
 
+        // An image's picture, drawn at its own size unless the image gives one; it keeps its
+        // proportions inside any other box (a caption drawn on a button never squeezes).
+        const Texture* art = nullptr;
+        std::optional<std::filesystem::path> artFile;
+        if (image && image->enabled() && !image->sprite().empty())
+            if ((artFile = content_.sprite(image->sprite()))) art = picture(*artFile);
         Vec2 size = image    ? image->size()
                     : slider ? Vec2{400, 40}
                     : field  ? Vec2{500, 80}
                              : Vec2{100, 100};
+        if (image && (size.x <= 0 || size.y <= 0))
+            size =
+                art ? Vec2{static_cast<float>(art->w), static_cast<float>(art->h)} : Vec2{100, 100};
         Rect r;
         if (layout) {
             r = layout->placed(canvas);
@@ -442,13 +460,14 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                 fill.r = byte(c.r * shade), fill.g = byte(c.g * shade), fill.b = byte(c.b * shade);
                 fill.a = byte(c.a * pose.alpha);
                 out.items.push_back(fill);
-            } else if (auto file = content_.sprite(image->sprite()); file && picture(*file)) {
+            } else if (art) {
+                SDL_FRect fit = fitted(box, art->w, art->h);
                 DrawItem item{DrawItem::Kind::picture,
-                              file->string(),
-                              box.x,
-                              box.y,
-                              box.w,
-                              box.h,
+                              artFile->string(),
+                              fit.x,
+                              fit.y,
+                              fit.w,
+                              fit.h,
                               pose.angle};
                 item.r = byte(c.r * shade), item.g = byte(c.g * shade), item.b = byte(c.b * shade);
                 item.a = byte(c.a * pose.alpha);

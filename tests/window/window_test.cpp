@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -216,6 +217,48 @@ TEST_F(WindowTest, PersianTextIsDrawnAsStoredAndLogicalTextComesOutTheSame) {
     EXPECT_FALSE(hole.r == empty.r && hole.g == empty.g && hole.b == empty.b);
     EXPECT_LT(darkBounds({100, 345, 172, 375}).x0, 172) << "the placeholder has no label";
     EXPECT_THAT(game.trace(), ::testing::HasSubstr("no file"));
+}
+
+TEST_F(WindowTest, AnImageIsAsLargeAsItsPictureAndKeepsItsProportionsInAnyBox) {
+    // A button picture with its caption drawn on, 300 x 120 pixels: without a size the image is
+    // that large in canvas units; in a square box it is drawn as large as fits, not squeezed.
+    writePicture(content / "sprites" / "red-bar.png", 300, 120, {255, 0, 0, 255});
+    auto image = [](const std::string& name, float x, float y, const json& extra) {
+        json c = {{"type", "Image"}, {"sprite", "red-bar"}};
+        c.update(extra);
+        return json{{"name", name}, {"position", {x, y}}, {"components", {c}}};
+    };
+    json scene = {{"objects",
+                   {kCamera,
+                    {{"name", "Canvas"},
+                     {"children",
+                      {image("own size", -450, 0, json::object()),
+                       image("square box", 450, 0, {{"size", {240, 240}}})}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "images", scene);
+    auto args = base(scenes, "images");
+    const fs::path file = temp.path() / "images.png";
+    args.insert(args.end(), {"--screenshot", "0.1", file.string(), "--time-limit", "0.2"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot shot(file);
+    ASSERT_NE(shot.s, nullptr) << game.trace();
+    auto redBounds = [&](int x0, int x1) {
+        int left = x1, right = x0, top = 720, bottom = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (SDL_Color c = shot.at(x, y); c.r == 255 && c.g == 0 && c.b == 0)
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                    bottom = std::max(bottom, y);
+        return std::array<int, 2>{right - left + 1, bottom - top + 1};
+    };
+    // Two thirds of a pixel a canvas unit: 300 x 120 units are 200 x 80 pixels; the square box
+    // of 240 units (160 pixels) holds the picture 160 wide and 64 high.
+    auto own = redBounds(0, 640), boxed = redBounds(640, 1280);
+    EXPECT_NEAR(own[0], 200, 2);
+    EXPECT_NEAR(own[1], 80, 2);
+    EXPECT_NEAR(boxed[0], 160, 2);
+    EXPECT_NEAR(boxed[1], 64, 2) << "the picture is stretched to its box";
 }
 
 // ---- the UI with the pointer and the keyboard ---------------------------------------------
