@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -225,6 +226,28 @@ TEST(Content, EverySceneLoadsAndFindsEveryPictureAndSoundItNames) {
     }
     EXPECT_THAT(missing, ::testing::IsEmpty())
         << "add rows to content/art.tsv (pictures) or content/sounds.tsv (sounds)";
+}
+
+// An RtlText hands its UI text the shaped, visual form; a text that is also marked rightToLeft
+// would be shaped and reversed a second time and come out backwards.
+TEST(Content, NoTextIsShapedTwice) {
+    std::vector<std::string> twice;
+    std::function<void(const nlohmann::json&, const std::string&)> walk =
+        [&](const nlohmann::json& objects, const std::string& path) {
+            for (const auto& o : objects) {
+                const std::string at = path + "/" + o.value("name", std::string());
+                bool filled = false, marked = false;
+                for (const auto& c : o.value("components", nlohmann::json::array())) {
+                    filled |= c.value("type", "") == "RtlText";
+                    marked |= c.value("type", "") == "Text" && c.value("rightToLeft", false);
+                }
+                if (filled && marked) twice.push_back(at);
+                if (o.contains("children")) walk(o["children"], at);
+            }
+        };
+    for (const fs::path& path : sceneFiles()) walk(sceneFile(path)["objects"], path.stem());
+    EXPECT_THAT(twice, ::testing::IsEmpty())
+        << "drop \"rightToLeft\" where an RtlText fills the text";
 }
 
 TEST(Content, TheFontAndTheIconAreThere) {
