@@ -7,6 +7,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <span>
 
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -191,25 +192,58 @@ TTF_Font* Drawing::font(const std::string& name, int px) {
         }
     }
     if (f->second.empty()) return nullptr;
+    return fontFile(f->second, px);
+}
+
+TTF_Font* Drawing::fontFile(const std::string& file, int px) {
     px = std::clamp(px, 4, 400);
-    auto [it, opened] = fonts_.try_emplace({f->second, px}, nullptr);
+    auto [it, opened] = fonts_.try_emplace({file, px}, nullptr);
     if (opened) {
-        it->second = TTF_OpenFont(f->second.c_str(), px);
+        it->second = TTF_OpenFont(file.c_str(), px);
         if (!it->second)
-            devlog::warning("content: cannot open the font " + f->second + ": " + TTF_GetError());
+            devlog::warning("content: cannot open the font " + file + ": " + TTF_GetError());
         else
             TTF_SetFontDirection(it->second, TTF_DIRECTION_LTR);  // drawn as stored
     }
     return it->second;
 }
 
+const std::string& Drawing::fileFor(const std::string& name, int px, const std::string& text) {
+    const std::string& own = fontFiles_[name];
+    auto [it, fresh] = fallbacks_.try_emplace({own, text}, own);
+    if (!fresh) return it->second;
+    auto covers = [&](TTF_Font* f) {
+        if (!f) return false;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            std::uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+            for (int k = 1; k < n && i + k < text.size(); ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            i += n;
+            // Joiners, marks of direction and blanks draw nothing of their own.
+            if (cp < 0x21 || (cp >= 0x200B && cp <= 0x200F)) continue;
+            if (!TTF_GlyphIsProvided32(f, cp)) return false;
+        }
+        return true;
+    };
+    if (covers(fontFile(own, px))) return it->second;
+    for (const auto& list : {std::span(kSystemFonts), std::span(kLabelFonts)})
+        for (const char* system : list)
+            if (std::filesystem::exists(system) && covers(fontFile(system, px)))
+                return it->second = system;
+    return it->second;  // none has them all: the text's own font, with its gaps
+}
+
 void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
                       SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
     if (text.empty() || px <= 0) return;
-    TTF_Font* f = font(fontName, px);
+    if (!font(fontName, px)) return;
+    const std::string& file = fileFor(fontName, px, text);
+    TTF_Font* f = fontFile(file, px);
     if (!f) return;
     const int wrapWidth = wrap && box.w > 0 ? static_cast<int>(box.w) : 0;
-    std::string key = fontFiles_[fontName] + "|" + std::to_string(px) + "|" +
+    std::string key = file + "|" + std::to_string(px) + "|" +
                       std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrapWidth) +
                       "|" + text;
     auto [it, fresh] = texts_.try_emplace(key);
@@ -564,6 +598,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
 
 void Drawing::evictTexts() {
     constexpr std::size_t kKeep = 512;
+    if (fallbacks_.size() > 4 * kKeep) fallbacks_.clear();  // found again when next drawn
     if (texts_.size() <= kKeep) return;
     std::erase_if(texts_, [&](auto& entry) {
         if (entry.second.used + 2 > generation_) return false;  // shown now or just before

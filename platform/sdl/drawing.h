@@ -100,6 +100,10 @@ private:
     };
     const Texture* picture(const std::filesystem::path& file);
     TTF_Font* font(const std::string& name, int px);
+    TTF_Font* fontFile(const std::string& file, int px);  // opened once per size; null: unreadable
+    // The file to draw `text` with: the named font's, or the first font of the machine that has
+    // every letter of it when that one lacks some (a Latin word in a Persian-only font).
+    const std::string& fileFor(const std::string& name, int px, const std::string& text);
     // Adds a text item; `box` is in window pixels (w 0: centred on x, no wrapping).
     void addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
                  SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world);
@@ -113,6 +117,7 @@ private:
     std::unordered_map<std::string, Texture> texts_;     // by cache key
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)
+    std::map<std::pair<std::string, std::string>, std::string> fallbacks_;  // (file, text)
     std::uint64_t generation_ = 0;
     std::set<std::string> unknownMotions_;  // logged once each
 };

@@ -261,6 +261,39 @@ TEST_F(WindowTest, AnImageIsAsLargeAsItsPictureAndKeepsItsProportionsInAnyBox) {
     EXPECT_NEAR(boxed[1], 64, 2) << "the picture is stretched to its box";
 }
 
+TEST_F(WindowTest, ALatinWordInAPersianOnlyFontIsDrawnWithLettersNotBoxes) {
+    // The content's font has no Latin letters; a font of the machine that has them draws the
+    // word. With empty boxes for letters, "iiii" and "mmmm" would come out equally wide.
+    auto text = [](const std::string& name, const std::string& t, int y) {
+        return json{{"name", name},
+                    {"position", {0, y}},
+                    {"components", {{{"type", "Text"}, {"text", t}, {"fontSize", 90}}}}};
+    };
+    json scene = {{"objects",
+                   {kCamera,
+                    {{"name", "Canvas"},
+                     {"children", {text("narrow", "iiii", 200), text("wide", "mmmm", -200)}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "latin", scene);
+    auto args = base(scenes, "latin");
+    const fs::path file = temp.path() / "latin.png";
+    args.insert(args.end(), {"--screenshot", "0.1", file.string(), "--time-limit", "0.2"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot shot(file);
+    ASSERT_NE(shot.s, nullptr) << game.trace();
+    auto inkWidth = [&](int y0, int y1) {
+        int left = 1280, right = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (shot.dark(x, y)) left = std::min(left, x), right = std::max(right, x);
+        return right - left;
+    };
+    const int narrow = inkWidth(160, 320), wide = inkWidth(400, 560);
+    ASSERT_GT(narrow, 0) << "nothing drawn";
+    EXPECT_GT(wide, 2 * narrow);
+}
+
 // ---- the UI with the pointer and the keyboard ---------------------------------------------
 
 TEST_F(WindowTest, ButtonsSlidersAndInputFieldsAnswerThePointerAndTheKeyboard) {
