@@ -83,6 +83,31 @@ SDL_FRect fitted(SDL_FRect box, int w, int h) {
     return {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
 }
 
+// Texts reach the font shaped and in visual order. Reversed, a lam that follows an alef in
+// reading order stands before it, and the font would merge the two into its lam-alef ligature
+// (a wrong letter); a zero-width non-joiner between them keeps them apart.
+std::string withoutLigatures(const std::string& text) {
+    auto lam = [](std::uint32_t c) { return c >= 0xFEDD && c <= 0xFEE0; };
+    auto alef = [](std::uint32_t c) {
+        return (c >= 0xFE81 && c <= 0xFE88) || c == 0xFE8D || c == 0xFE8E;
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::uint32_t previous = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        std::uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+        for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (lam(previous) && alef(cp)) out += "\u200C";
+        out.append(text, i, n);
+        previous = cp;
+        i += n;
+    }
+    return out;
+}
+
 bool isUi(const GameObject& o) {
     return o.get<Image>() || o.get<Text>() || o.get<Button>() || o.get<Slider>() ||
            o.get<InputField>() || o.get<VideoPlayer>();
@@ -235,9 +260,10 @@ const std::string& Drawing::fileFor(const std::string& name, int px, const std::
     return it->second;  // none has them all: the text's own font, with its gaps
 }
 
-void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
+void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& stored,
                       SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
-    if (text.empty() || px <= 0) return;
+    if (stored.empty() || px <= 0) return;
+    const std::string text = withoutLigatures(stored);
     if (!font(fontName, px)) return;
     const std::string& file = fileFor(fontName, px, text);
     TTF_Font* f = fontFile(file, px);

@@ -294,6 +294,46 @@ TEST_F(WindowTest, ALatinWordInAPersianOnlyFontIsDrawnWithLettersNotBoxes) {
     EXPECT_GT(wide, 2 * narrow);
 }
 
+TEST_F(WindowTest, AStoredAlefThenLamIsNotMergedIntoTheFontsLamAlef) {
+    // "ساله" stored in visual order: its lam stands before its alef, the order of the font's
+    // lam-alef ligature. Drawn as stored it looks as it does with its letters explicitly kept
+    // apart by a zero-width non-joiner, not as the ligature.
+    const std::string stored = "\uFEEA\uFEDF\uFE8E\uFEB3", apart = "\uFEEA\uFEDF\u200C\uFE8E\uFEB3";
+    auto text = [](const std::string& name, const std::string& t, int y) {
+        return json{{"name", name},
+                    {"position", {0, y}},
+                    {"components", {{{"type", "Text"}, {"text", t}, {"fontSize", 120}}}}};
+    };
+    json scene = {{"objects",
+                   {kCamera,
+                    {{"name", "Canvas"},
+                     {"children", {text("stored", stored, 200), text("apart", apart, -200)}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "lam", scene);
+    auto args = base(scenes, "lam");
+    const fs::path file = temp.path() / "lam.png";
+    args.insert(args.end(), {"--screenshot", "0.1", file.string(), "--time-limit", "0.2"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot shot(file);
+    ASSERT_NE(shot.s, nullptr) << game.trace();
+    // The two words' ink, each from its top left corner: 266.67 pixels apart, rounded alike.
+    auto corner = [&](int y0, int y1) {
+        int left = 1280, top = 720;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (shot.dark(x, y)) left = std::min(left, x), top = std::min(top, y);
+        return std::array<int, 2>{left, top};
+    };
+    const auto a = corner(130, 330), b = corner(400, 600);
+    ASSERT_LT(a[0], 1280) << "nothing drawn";
+    int different = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            different += shot.dark(a[0] + x, a[1] + y) != shot.dark(b[0] + x, b[1] + y);
+    EXPECT_EQ(different, 0) << "the lam and the alef were merged";
+}
+
 // ---- the UI with the pointer and the keyboard ---------------------------------------------
 
 TEST_F(WindowTest, ButtonsSlidersAndInputFieldsAnswerThePointerAndTheKeyboard) {
