@@ -135,9 +135,12 @@ def word_scene(word, index, count, scene, next_scene):
                        tarjome1="sounds/translation1", tarjome2="sounds/translation2",
                        backmusic="music", coins="coins", winnn="stars")
 
+    # The button's UI box stands where its picture is drawn in the world (108 canvas units a
+    # world unit), so that a click lands on the picture rather than on the middle of the screen.
     skip = [{"type": "SpriteRenderer", "sprite": "skip-button", "sortingOrder": 8},
             {"type": "Button",
              "onClick": [{"target": "loader", "call": "go2LevelAsync", "arg": next_scene}]},
+            {"type": "Layout", "rect": [864, -464, 130, 108]},
             {"type": "BoxCollider2D", "size": [1.2, 1]}]
 
     objects = [
