@@ -232,7 +232,10 @@ TEST_F(WindowTest, AnImageIsAsLargeAsItsPictureAndKeepsItsProportionsInAnyBox) {
                    {kCamera,
                     {{"name", "Canvas"},
                      {"children",
-                      {image("own size", -450, 0, json::object()),
+                      {json{{"name", "own size"},
+                            {"position", {-450, 0}},
+                            {"components",
+                             {{{"type", "Image"}, {"sprite", "red-bar"}}, {{"type", "Button"}}}}},
                        image("square box", 450, 0, {{"size", {240, 240}}})}}}}}};
     const fs::path scenes = temp.path() / "scenes";
     writeScene(scenes, "images", scene);
@@ -259,6 +262,18 @@ TEST_F(WindowTest, AnImageIsAsLargeAsItsPictureAndKeepsItsProportionsInAnyBox) {
     EXPECT_NEAR(own[1], 80, 2);
     EXPECT_NEAR(boxed[0], 160, 2);
     EXPECT_NEAR(boxed[1], 64, 2) << "the picture is stretched to its box";
+
+    // The button takes a click anywhere on its picture: 80 pixels right of its middle (340, 360)
+    // is on the picture, and would be outside a 100 by 100 box.
+    ZoranoProcess live(display, base(scenes, "images"), temp.path() / "live.txt");
+    unsigned long w = waitForWindow();
+    ASSERT_NE(w, 0u) << live.trace();
+    ASSERT_TRUE(waitFor([&] { return display.pixel(340, 360).r > 250; })) << "not drawn";
+    display.drag(420, 360, 420, 360, 1);
+    EXPECT_TRUE(waitFor([&] { return live.traceHas("click \"Canvas/own size\""); }))
+        << live.trace();
+    display.close(w);
+    EXPECT_EQ(live.wait(), 0);
 }
 
 TEST_F(WindowTest, ALatinWordInAPersianOnlyFontIsDrawnWithLettersNotBoxes) {
