@@ -107,7 +107,8 @@ def word_scene(word, index, count, scene, next_scene):
             "components": [
                 audio(f"letter-{L[letter].name}", 0.8),
                 {"type": "Rig", "animation": "idle", "loop": True, "sortingOrder": 2,
-                 "animations": {"play": 0.6, "idle": 1.5, ends[i]: 1.2}},
+                 "animations": {"play": 0.6, "idle": 1.5, ends[i]: 1.2},
+                 "motions": {"play": "wiggle", ends[i]: "pop"}},
                 sprite(f"piece-{key}-{name}", 2),
                 {"type": "BoxCollider2D", "size": [PIECE_SIZE, PIECE_SIZE], "body": True},
                 {"type": table, "gm": "manager", "snd": "sounds/place",
@@ -121,7 +122,8 @@ def word_scene(word, index, count, scene, next_scene):
             "components": [
                 audio(f"{key}-w{name}", 0.8),
                 sprite(f"card-{key}-{name}", 3),
-                {"type": "Animator", "state": "wobble", "lengths": {"wobble": 0.8}},
+                {"type": "Animator", "state": "wobble", "lengths": {"wobble": 0.8},
+                 "motions": {"wobble": "wiggle"}},
                 {"type": "BoxCollider2D", "size": list(CARD_SIZE), "body": True},
                 {"type": "Dragjomle", "gm": "sentence/manager", "anim": f"sentence/cards/{name}",
                  "snd": "sounds/card"}]})
@@ -133,9 +135,12 @@ def word_scene(word, index, count, scene, next_scene):
                        tarjome1="sounds/translation1", tarjome2="sounds/translation2",
                        backmusic="music", coins="coins", winnn="stars")
 
+    # The button's UI box stands where its picture is drawn in the world (108 canvas units a
+    # world unit), so that a click lands on the picture rather than on the middle of the screen.
     skip = [{"type": "SpriteRenderer", "sprite": "skip-button", "sortingOrder": 8},
             {"type": "Button",
              "onClick": [{"target": "loader", "call": "go2LevelAsync", "arg": next_scene}]},
+            {"type": "Layout", "rect": [864, -464, 130, 108]},
             {"type": "BoxCollider2D", "size": [1.2, 1]}]
 
     objects = [
@@ -156,7 +161,8 @@ def word_scene(word, index, count, scene, next_scene):
         {"name": "letter", "position": [-7, 3.6],
          "comment": f"The letter this word teaches: {word.letter}.",
          "components": [{"type": "Animator", "state": "intro",
-                         "lengths": {"intro": 2, "idle": 1}},
+                         "lengths": {"intro": 2, "idle": 1},
+                         "motions": {"intro": "pop", "idle": "pulse"}},
                         sprite(f"letter-{taught}")]},
         {"name": "picture", "position": [0, 3.4], "components": [sprite(f"{key}-picture", 1)]},
         {"name": "QMark", "position": [2, 4.2], "components": [sprite("question-mark", 2)]},
@@ -169,7 +175,8 @@ def word_scene(word, index, count, scene, next_scene):
                               "sortingOrder": 0, "animations": {"idle": 2, "play": 1.2}},
                              {"type": "SpriteRenderer", "sprite": ""}]},
              {"name": "win",
-              "components": [{"type": "Animator", "state": "still", "lengths": {"Win": 2.5}}]},
+              "components": [{"type": "Animator", "state": "still", "lengths": {"Win": 2.5},
+                              "motions": {"Win": "pulse"}}]},
              {"name": "outline", "components": [sprite(f"{key}-outline", -3)]},
              {"name": "faded", "components": [sprite(f"{key}-faded", -4)]}]},
         {"name": "places", "comment": "Where the letters go, right to left.",
@@ -182,21 +189,25 @@ def word_scene(word, index, count, scene, next_scene):
         {"name": "toot", "active": False, "position": [6.5, 2.5], "comment": "The parrot.",
          "components": [audio("parrot-bravo", 1.4),
                         {"type": "Rig", "animation": "idle", "loop": True, "sortingOrder": 4,
-                         "animations": {"win": 1.5, "omadan": 1.1, "idle": 2}},
+                         "animations": {"win": 1.5, "omadan": 1.1, "idle": 2},
+                         "motions": {"idle": "bob", "omadan": "slide", "win": "wiggle"}},
                         sprite("parrot", 4)]},
         {"name": "dogs",
          "children": [
              {"name": "runner", "position": [-7.6, -1.2],
               "components": [{"type": "Rig", "animation": "idle", "loop": True,
-                              "animations": {"play": 1, "idle": 2}},
+                              "animations": {"play": 1, "idle": 2},
+                              "motions": {"idle": "bob", "play": "shake"}},
                              sprite("dog-running", 1)]},
              {"name": "surprised", "position": [-7.6, -1.2],
               "components": [sprite("dog-surprised", 2)]},
              {"name": "pointer", "position": [7.5, -1.5],
               "components": [{"type": "Rig", "animation": "idle", "loop": True,
-                              "animations": {"arrow": 1, "idle": 2}},
+                              "animations": {"arrow": 1, "idle": 2},
+                              "motions": {"idle": "bob", "arrow": "pulse"}},
                              sprite("dog-pointing", 1)]}]},
-        {"name": "stars", "active": False, "components": [sprite("stars", 5)]},
+        {"name": "stars", "active": False, "position": [-3.8, 3.6], "scale": [0.6, 0.6, 1],
+         "components": [sprite("stars", 5)]},
         {"name": "coins", "active": False, "position": [7, 4],
          "components": [sprite("coins", 6)]},
         {"name": "sentence-stage", "active": False, "position": [0, -2.4],
@@ -213,7 +224,8 @@ def word_scene(word, index, count, scene, next_scene):
              {"name": "win",
               "components": [{"type": "Animator", "state": "still", "lengths": {"Win": 2}}]},
              {"name": "shine",
-              "components": [{"type": "Animator", "state": "shine", "lengths": {"shine": 1}}]},
+              "components": [{"type": "Animator", "state": "shine", "lengths": {"shine": 1},
+                              "motions": {"shine": "pulse"}}]},
              {"name": "places", "comment": "Where the words go, right to left.",
               "children": [{"name": str(j + 1), "position": [x, SENTENCE_Y],
                             "components": [sprite("card-slot", -3),

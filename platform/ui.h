@@ -46,13 +46,14 @@ public:
     void setSprite(const std::string& sprite);  // traced; "" clears it
     Color color() const { return color_; }
     void setColor(Color c);  // traced
+    // The size in canvas units; {0, 0} (the default) is its picture's own size in pixels.
     Vec2 size() const { return size_; }
     void setSize(Vec2 size);
 
 private:
     std::string sprite_;
     Color color_ = Color::white();
-    Vec2 size_{100, 100};
+    Vec2 size_{0, 0};
 };
 
 class Button : public Component {

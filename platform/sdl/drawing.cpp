@@ -8,6 +8,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <span>
 
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -93,6 +94,39 @@ SDL_Surface* shrunk(SDL_Surface* s, float density) {
     }
     SDL_FreeSurface(s);
     return to;
+}
+
+// The largest rectangle of a picture's proportions inside the box, centred in it.
+SDL_FRect fitted(SDL_FRect box, int w, int h) {
+    if (w <= 0 || h <= 0 || box.w <= 0 || box.h <= 0) return box;
+    const float k = std::min(box.w / w, box.h / h);
+    const float fw = w * k, fh = h * k;
+    return {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
+}
+
+// Texts reach the font shaped and in visual order. Reversed, a lam that follows an alef in
+// reading order stands before it, and the font would merge the two into its lam-alef ligature
+// (a wrong letter); a zero-width non-joiner between them keeps them apart.
+std::string withoutLigatures(const std::string& text) {
+    auto lam = [](std::uint32_t c) { return c >= 0xFEDD && c <= 0xFEE0; };
+    auto alef = [](std::uint32_t c) {
+        return (c >= 0xFE81 && c <= 0xFE88) || c == 0xFE8D || c == 0xFE8E;
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::uint32_t previous = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        std::uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+        for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (lam(previous) && alef(cp)) out += "\u200C";
+        out.append(text, i, n);
+        previous = cp;
+        i += n;
+    }
+    return out;
 }
 
 bool isUi(const GameObject& o) {
@@ -189,11 +223,6 @@ std::optional<SDL_Point> Drawing::pictureSize(const std::filesystem::path& file)
     return SDL_Point{t->w, t->h};
 }
 
-bool Drawing::readable(const std::filesystem::path& file) const {
-    auto it = pictures_.find(file.string());
-    return it == pictures_.end() || it->second.texture;
-}
-
 void Drawing::dropHidden(DrawList& list) const {
     const GameArea& a = list.area;
     for (std::size_t i = list.items.size(); i-- > 0;) {
@@ -255,25 +284,59 @@ TTF_Font* Drawing::font(const std::string& name, int px) {
         }
     }
     if (f->second.empty()) return nullptr;
+    return fontFile(f->second, px);
+}
+
+TTF_Font* Drawing::fontFile(const std::string& file, int px) {
     px = std::clamp(px, 4, 400);
-    auto [it, opened] = fonts_.try_emplace({f->second, px}, nullptr);
+    auto [it, opened] = fonts_.try_emplace({file, px}, nullptr);
     if (opened) {
-        it->second = TTF_OpenFont(f->second.c_str(), px);
+        it->second = TTF_OpenFont(file.c_str(), px);
         if (!it->second)
-            devlog::warning("content: cannot open the font " + f->second + ": " + TTF_GetError());
+            devlog::warning("content: cannot open the font " + file + ": " + TTF_GetError());
         else
             TTF_SetFontDirection(it->second, TTF_DIRECTION_LTR);  // drawn as stored
     }
     return it->second;
 }
 
-void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
+const std::string& Drawing::fileFor(const std::string& name, int px, const std::string& text) {
+    const std::string& own = fontFiles_[name];
+    auto [it, fresh] = fallbacks_.try_emplace({own, text}, own);
+    if (!fresh) return it->second;
+    auto covers = [&](TTF_Font* f) {
+        if (!f) return false;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            std::uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+            for (int k = 1; k < n && i + k < text.size(); ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            i += n;
+            // Joiners, marks of direction and blanks draw nothing of their own.
+            if (cp < 0x21 || (cp >= 0x200B && cp <= 0x200F)) continue;
+            if (!TTF_GlyphIsProvided32(f, cp)) return false;
+        }
+        return true;
+    };
+    if (covers(fontFile(own, px))) return it->second;
+    for (const auto& list : {std::span(kSystemFonts), std::span(kLabelFonts)})
+        for (const char* system : list)
+            if (std::filesystem::exists(system) && covers(fontFile(system, px)))
+                return it->second = system;
+    return it->second;  // none has them all: the text's own font, with its gaps
+}
+
+void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& stored,
                       SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
-    if (text.empty() || px <= 0) return;
-    TTF_Font* f = font(fontName, px);
+    if (stored.empty() || px <= 0) return;
+    const std::string text = withoutLigatures(stored);
+    if (!font(fontName, px)) return;
+    const std::string& file = fileFor(fontName, px, text);
+    TTF_Font* f = fontFile(file, px);
     if (!f) return;
     const int wrapWidth = wrap && box.w > 0 ? static_cast<int>(box.w) : 0;
-    std::string key = fontFiles_[fontName] + "|" + std::to_string(px) + "|" +
+    std::string key = file + "|" + std::to_string(px) + "|" +
                       std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrapWidth) +
                       "|" + text;
     auto [it, fresh] = texts_.try_emplace(key);
@@ -470,10 +533,19 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         auto* layout = o->get<Layout>();
         const bool pressed = button && button->id() == overlay.pressedButton;
 
+        // An image's picture, drawn at its own size unless the image gives one; it keeps its
+        // proportions inside any other box (a caption drawn on a button never squeezes).
+        std::optional<SDL_Point> art;  // its size in pixels
+        std::optional<std::filesystem::path> artFile;
+        if (image && image->enabled() && !image->sprite().empty())
+            if ((artFile = content_.sprite(image->sprite()))) art = pictureSize(*artFile);
         Vec2 size = image    ? image->size()
                     : slider ? Vec2{400, 40}
                     : field  ? Vec2{500, 80}
                              : Vec2{100, 100};
+        if (image && (size.x <= 0 || size.y <= 0))
+            size =
+                art ? Vec2{static_cast<float>(art->x), static_cast<float>(art->y)} : Vec2{100, 100};
         Rect r;
         if (layout) {
             r = layout->placed(canvas);
@@ -519,13 +591,14 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                 fill.r = byte(c.r * shade), fill.g = byte(c.g * shade), fill.b = byte(c.b * shade);
                 fill.a = byte(c.a * pose.alpha);
                 out.items.push_back(fill);
-            } else if (auto file = content_.sprite(image->sprite()); file && readable(*file)) {
+            } else if (art) {
+                SDL_FRect fit = fitted(box, art->x, art->y);
                 DrawItem item{DrawItem::Kind::picture,
-                              file->string(),
-                              box.x,
-                              box.y,
-                              box.w,
-                              box.h,
+                              artFile->string(),
+                              fit.x,
+                              fit.y,
+                              fit.w,
+                              fit.h,
                               pose.angle};
                 item.r = byte(c.r * shade), item.g = byte(c.g * shade), item.b = byte(c.b * shade);
                 item.a = byte(c.a * pose.alpha);
@@ -623,6 +696,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
 
 void Drawing::evictTexts() {
     constexpr std::size_t kKeep = 512;
+    if (fallbacks_.size() > 4 * kKeep) fallbacks_.clear();  // found again when next drawn
     if (texts_.size() <= kKeep) return;
     std::erase_if(texts_, [&](auto& entry) {
         if (entry.second.used + 2 > generation_) return false;  // shown now or just before

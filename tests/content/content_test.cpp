@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -194,6 +195,63 @@ TEST(LessonScenes, TheLetterMenuOpensEveryLessonAndTheBackKeyReturnsToIt) {
     }
 }
 
+TEST(MenuScenes, TheHomeMenuOpensEveryGameAndTheBackKeyReturnsToIt) {
+    for (const char* scene : {"apple", "lesson-intro", "poem", "poem-exercise", "quiz", "sentence",
+                              "opening", "result"}) {
+        SCOPED_TRACE(scene);
+        Game game;
+        game.loadScene("intro2");
+        game.click(std::string("Canvas/panels/home/") + scene);
+        game.advance(0.5);
+        EXPECT_EQ(game.engine().activeSceneName(), scene) << game.traceText();
+        game.back();
+        game.advance(0.5);
+        EXPECT_EQ(game.engine().activeSceneName(), "intro2") << "the back key leads back";
+    }
+}
+
+// Where the back key leads from each screen that is not a lesson: "" closes the app, "hint"
+// shows the exit hint of the home menu.
+TEST(MenuScenes, EveryScreenAnswersTheBackKey) {
+    struct Case {
+        const char* scene;
+        const char* to;
+    };
+    const Case cases[] = {{"apple", "intro2"},        {"contact", "intro2"},
+                          {"gifts", "intro2"},        {"intro", ""},
+                          {"intro2", "hint"},         {"leader board", "intro2"},
+                          {"lesson-intro", "intro2"}, {"links", "intro2"},
+                          {"main", "intro2"},         {"opening", "intro2"},
+                          {"poem", "intro2"},         {"poem-exercise", "intro2"},
+                          {"quiz", "intro2"},         {"result", "intro2"},
+                          {"sentence", "intro2"},     {"share", "intro2"},
+                          {"slider", "slider"},       {"start", ""},
+                          {"welcome", "slider"}};
+    std::set<std::string> covered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        covered.insert(c.scene);
+        Game game;
+        game.loadScene(c.scene);
+        game.advance(0.2);
+        game.trace().clear();
+        game.back();
+        game.advance(0.3);
+        if (std::string(c.to).empty()) {
+            EXPECT_TRUE(game.engine().quitRequested()) << game.traceText();
+        } else if (std::string(c.to) == "hint") {
+            EXPECT_TRUE(game.shown("Canvas/exit hint")) << game.traceText();
+        } else {
+            EXPECT_THAT(game.traced(std::string(" load - ") + c.to), ::testing::SizeIs(1))
+                << game.traceText();
+        }
+    }
+    for (const fs::path& path : sceneFiles()) {
+        const std::string scene = path.stem().string();
+        EXPECT_TRUE(lessonOf(scene) > 0 || covered.count(scene)) << scene << " is not checked";
+    }
+}
+
 // Every sprite, clip, font and video poster a scene names, as "kind name".
 std::set<std::pair<std::string, std::string>> namedIn(const nlohmann::json& scene) {
     std::set<std::pair<std::string, std::string>> names;
@@ -225,6 +283,28 @@ TEST(Content, EverySceneLoadsAndFindsEveryPictureAndSoundItNames) {
     }
     EXPECT_THAT(missing, ::testing::IsEmpty())
         << "add rows to content/art.tsv (pictures) or content/sounds.tsv (sounds)";
+}
+
+// An RtlText hands its UI text the shaped, visual form; a text that is also marked rightToLeft
+// would be shaped and reversed a second time and come out backwards.
+TEST(Content, NoTextIsShapedTwice) {
+    std::vector<std::string> twice;
+    std::function<void(const nlohmann::json&, const std::string&)> walk =
+        [&](const nlohmann::json& objects, const std::string& path) {
+            for (const auto& o : objects) {
+                const std::string at = path + "/" + o.value("name", std::string());
+                bool filled = false, marked = false;
+                for (const auto& c : o.value("components", nlohmann::json::array())) {
+                    filled |= c.value("type", "") == "RtlText";
+                    marked |= c.value("type", "") == "Text" && c.value("rightToLeft", false);
+                }
+                if (filled && marked) twice.push_back(at);
+                if (o.contains("children")) walk(o["children"], at);
+            }
+        };
+    for (const fs::path& path : sceneFiles()) walk(sceneFile(path)["objects"], path.stem());
+    EXPECT_THAT(twice, ::testing::IsEmpty())
+        << "drop \"rightToLeft\" where an RtlText fills the text";
 }
 
 TEST(Content, TheFontAndTheIconAreThere) {

@@ -202,11 +202,14 @@ TEST_F(StartScreenTest, EachGreetingComesWithItsIslandAnimation) {
         EXPECT_EQ(island.getBool("anim0"), hello);
         EXPECT_EQ(island.getBool("anim1"), backShown);
         EXPECT_EQ(island.getBool("anim2"), playShown);
+        // The first greeting's blank card carries its text: hello as the scene writes it, or
+        // the best-of-you greeting.
         const std::string text = game.get<Text>("Canvas/greetings/hello").text();
-        EXPECT_TRUE(text.empty() || text == "!! ﺵﺎﺑ ﺕﺩﻮﺧ ﻪﻨﯾﺮﺘﻬﺑ") << text;
-        EXPECT_TRUE(text.empty() || hello) << "the text belongs to the first greeting";
-        plainHello += hello && text.empty();
-        bestHello += hello && !text.empty();
+        const bool best = text == "!! ﺵﺎﺑ ﺕﺩﻮﺧ ﻪﻨﯾﺮﺘﻬﺑ";
+        EXPECT_TRUE(text == "!ﻡﻼﺳ" || best) << text;
+        EXPECT_TRUE(!best || hello) << "the text belongs to the first greeting";
+        plainHello += hello && !best;
+        bestHello += hello && best;
         back += backShown;
         play += playShown;
     }

@@ -197,7 +197,8 @@ TEST(SceneLoadersTest, ALevelTileShrinksWhilePressedAndOpensItsLevelAtNormalSpee
     Game game;
     game.loadScene("main");
     game.engine().setTimeScale(0.5f);
-    game.down({-4, 2});  // the tile of L1
+    const Vec3 tile = game.object("letters/L1").transform().position();
+    game.down({tile.x, tile.y});
     game.frames(1);
     EXPECT_EQ(game.object("letters/L1").transform().localScale(), (Vec3{0.9f, 0.9f, 1}));
     game.up();

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -216,6 +217,136 @@ TEST_F(WindowTest, PersianTextIsDrawnAsStoredAndLogicalTextComesOutTheSame) {
     EXPECT_FALSE(hole.r == empty.r && hole.g == empty.g && hole.b == empty.b);
     EXPECT_LT(darkBounds({100, 345, 172, 375}).x0, 172) << "the placeholder has no label";
     EXPECT_THAT(game.trace(), ::testing::HasSubstr("no file"));
+}
+
+TEST_F(WindowTest, AnImageIsAsLargeAsItsPictureAndKeepsItsProportionsInAnyBox) {
+    // A button picture with its caption drawn on, 300 x 120 pixels: without a size the image is
+    // that large in canvas units; in a square box it is drawn as large as fits, not squeezed.
+    writePicture(content / "sprites" / "red-bar.png", 300, 120, {255, 0, 0, 255});
+    auto image = [](const std::string& name, float x, float y, const json& extra) {
+        json c = {{"type", "Image"}, {"sprite", "red-bar"}};
+        c.update(extra);
+        return json{{"name", name}, {"position", {x, y}}, {"components", {c}}};
+    };
+    json scene = {{"objects",
+                   {kCamera,
+                    {{"name", "Canvas"},
+                     {"children",
+                      {json{{"name", "own size"},
+                            {"position", {-450, 0}},
+                            {"components",
+                             {{{"type", "Image"}, {"sprite", "red-bar"}}, {{"type", "Button"}}}}},
+                       image("square box", 450, 0, {{"size", {240, 240}}})}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "images", scene);
+    auto args = base(scenes, "images");
+    const fs::path file = temp.path() / "images.png";
+    args.insert(args.end(), {"--screenshot", "0.1", file.string(), "--time-limit", "0.2"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot shot(file);
+    ASSERT_NE(shot.s, nullptr) << game.trace();
+    auto redBounds = [&](int x0, int x1) {
+        int left = x1, right = x0, top = 720, bottom = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (SDL_Color c = shot.at(x, y); c.r == 255 && c.g == 0 && c.b == 0)
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                    bottom = std::max(bottom, y);
+        return std::array<int, 2>{right - left + 1, bottom - top + 1};
+    };
+    // Two thirds of a pixel a canvas unit: 300 x 120 units are 200 x 80 pixels; the square box
+    // of 240 units (160 pixels) holds the picture 160 wide and 64 high.
+    auto own = redBounds(0, 640), boxed = redBounds(640, 1280);
+    EXPECT_NEAR(own[0], 200, 2);
+    EXPECT_NEAR(own[1], 80, 2);
+    EXPECT_NEAR(boxed[0], 160, 2);
+    EXPECT_NEAR(boxed[1], 64, 2) << "the picture is stretched to its box";
+
+    // The button takes a click anywhere on its picture: 80 pixels right of its middle (340, 360)
+    // is on the picture, and would be outside a 100 by 100 box.
+    ZoranoProcess live(display, base(scenes, "images"), temp.path() / "live.txt");
+    unsigned long w = waitForWindow();
+    ASSERT_NE(w, 0u) << live.trace();
+    ASSERT_TRUE(waitFor([&] { return display.pixel(340, 360).r > 250; })) << "not drawn";
+    display.drag(420, 360, 420, 360, 1);
+    EXPECT_TRUE(waitFor([&] { return live.traceHas("click \"Canvas/own size\""); }))
+        << live.trace();
+    display.close(w);
+    EXPECT_EQ(live.wait(), 0);
+}
+
+TEST_F(WindowTest, ALatinWordInAPersianOnlyFontIsDrawnWithLettersNotBoxes) {
+    // The content's font has no Latin letters; a font of the machine that has them draws the
+    // word. With empty boxes for letters, "iiii" and "mmmm" would come out equally wide.
+    auto text = [](const std::string& name, const std::string& t, int y) {
+        return json{{"name", name},
+                    {"position", {0, y}},
+                    {"components", {{{"type", "Text"}, {"text", t}, {"fontSize", 90}}}}};
+    };
+    json scene = {{"objects",
+                   {kCamera,
+                    {{"name", "Canvas"},
+                     {"children", {text("narrow", "iiii", 200), text("wide", "mmmm", -200)}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "latin", scene);
+    auto args = base(scenes, "latin");
+    const fs::path file = temp.path() / "latin.png";
+    args.insert(args.end(), {"--screenshot", "0.1", file.string(), "--time-limit", "0.2"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot shot(file);
+    ASSERT_NE(shot.s, nullptr) << game.trace();
+    auto inkWidth = [&](int y0, int y1) {
+        int left = 1280, right = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (shot.dark(x, y)) left = std::min(left, x), right = std::max(right, x);
+        return right - left;
+    };
+    const int narrow = inkWidth(160, 320), wide = inkWidth(400, 560);
+    ASSERT_GT(narrow, 0) << "nothing drawn";
+    EXPECT_GT(wide, 2 * narrow);
+}
+
+TEST_F(WindowTest, AStoredAlefThenLamIsNotMergedIntoTheFontsLamAlef) {
+    // "ساله" stored in visual order: its lam stands before its alef, the order of the font's
+    // lam-alef ligature. Drawn as stored it looks as it does with its letters explicitly kept
+    // apart by a zero-width non-joiner, not as the ligature.
+    const std::string stored = "\uFEEA\uFEDF\uFE8E\uFEB3", apart = "\uFEEA\uFEDF\u200C\uFE8E\uFEB3";
+    auto text = [](const std::string& name, const std::string& t, int y) {
+        return json{{"name", name},
+                    {"position", {0, y}},
+                    {"components", {{{"type", "Text"}, {"text", t}, {"fontSize", 120}}}}};
+    };
+    json scene = {{"objects",
+                   {kCamera,
+                    {{"name", "Canvas"},
+                     {"children", {text("stored", stored, 200), text("apart", apart, -200)}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "lam", scene);
+    auto args = base(scenes, "lam");
+    const fs::path file = temp.path() / "lam.png";
+    args.insert(args.end(), {"--screenshot", "0.1", file.string(), "--time-limit", "0.2"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+    Shot shot(file);
+    ASSERT_NE(shot.s, nullptr) << game.trace();
+    // The two words' ink, each from its top left corner: 266.67 pixels apart, rounded alike.
+    auto corner = [&](int y0, int y1) {
+        int left = 1280, top = 720;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (shot.dark(x, y)) left = std::min(left, x), top = std::min(top, y);
+        return std::array<int, 2>{left, top};
+    };
+    const auto a = corner(130, 330), b = corner(400, 600);
+    ASSERT_LT(a[0], 1280) << "nothing drawn";
+    int different = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            different += shot.dark(a[0] + x, a[1] + y) != shot.dark(b[0] + x, b[1] + y);
+    EXPECT_EQ(different, 0) << "the lam and the alef were merged";
 }
 
 // ---- the UI with the pointer and the keyboard ---------------------------------------------
