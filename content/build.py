@@ -366,6 +366,8 @@ def picture_job(kind, args, path):
                 "picture": draw_picture, "card": draw_sentence_card, "letter": draw_letter,
                 "tile": draw_tile, "title": draw_title_card}
     img = builders[kind](*args)
+    if img.mode == "RGBA" and img.getextrema()[3][0] == 255:
+        img = img.convert("RGB")  # no see-through pixel: a smaller file, quicker to read
     img.save(path, optimize=True)
     return path
 
@@ -486,7 +488,9 @@ def main():
     for sub in ("sprites", "sounds", "fonts", "video"):
         os.makedirs(os.path.join(out, sub), exist_ok=True)
     pictures, sounds = plan()
-    pictures.append(("zorano-intro", ("title", (1920, 1080))))  # the intro video's poster
+    # The intro video's poster, at the size of the common window: it is what the first frame
+    # waits for.
+    pictures.append(("zorano-intro", ("title", (1280, 720))))
 
     failures = []
     with tempfile.TemporaryDirectory() as scratch, \

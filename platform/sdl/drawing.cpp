@@ -240,13 +240,17 @@ void Drawing::dropHidden(DrawList& list) const {
     }
 }
 
-const Drawing::Texture* Drawing::picture(const std::filesystem::path& file) {
+const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_FPoint drawn) {
     auto [it, fresh] = pictures_.try_emplace(file.string());
     if (fresh) {
         if (SDL_Surface* s = IMG_Load(file.c_str())) {
             const int w = s->w, h = s->h;  // its size in the scene stays the picture's own
-            if (density_ < 1 && static_cast<long>(w) * h > kShrinkAbovePixels)
-                s = shrunk(s, density_);
+            // A big picture is held at the size it is first drawn (then copied without
+            // scaling), or at the window's density when that is larger.
+            const float scale = std::max(density_, std::max(drawn.x / static_cast<float>(w),
+                                                            drawn.y / static_cast<float>(h)));
+            if (scale < 0.98f && static_cast<long>(w) * h > kShrinkAbovePixels)
+                s = shrunk(s, scale);
             it->second = {SDL_CreateTextureFromSurface(renderer_, s), w, h, 0, opaque(s)};
             SDL_FreeSurface(s);
         }
@@ -569,7 +573,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             SDL_FRect full =
                 layout ? box : canvasRect({-canvas.x / 2, -canvas.y / 2, canvas.x, canvas.y});
             auto poster = content_.videoPoster(video->url());
-            const Texture* t = poster ? picture(*poster) : nullptr;
+            const Texture* t = poster ? picture(*poster, {full.w, full.h}) : nullptr;
             if (t) {
                 DrawItem item{
                     DrawItem::Kind::picture, poster->string(), full.x, full.y, full.w, full.h};
@@ -734,7 +738,7 @@ void Drawing::render(const DrawList& list) {
             case DrawItem::Kind::text: {
                 const Texture* texture = nullptr;
                 if (item.kind == DrawItem::Kind::picture) {
-                    texture = picture(item.key);  // loaded when first seen
+                    texture = picture(item.key, {item.w, item.h});  // loaded when first seen
                 } else if (auto it = texts_.find(item.key); it != texts_.end()) {
                     texture = &it->second;
                 }

@@ -100,7 +100,8 @@ private:
         bool opaque = false;  // no see-through pixel: copied without blending when untinted
     };
     // A picture's texture, loaded the first time it is asked for (null: unreadable).
-    const Texture* picture(const std::filesystem::path& file);
+    // `drawn`: the size it is drawn at, in window pixels, when known.
+    const Texture* picture(const std::filesystem::path& file, SDL_FPoint drawn = {0, 0});
     // A picture's size in pixels without loading it (from a PNG's header); none when it
     // cannot be read.
     std::optional<SDL_Point> pictureSize(const std::filesystem::path& file);
