@@ -26,7 +26,8 @@ namespace zorano::sdl {
 namespace {
 constexpr double kEpsilon = 1e-9;
 constexpr double kIdleHeartbeat = 0.25;  // seconds a still picture sleeps at most
-constexpr double kMovingFrame = 1.0 / 60;
+constexpr double kMovingFrame = 1.0 / 60;  // while the child drags or presses
+constexpr double kMotionFrame = 1.0 / 30;  // while only the scene's own motions move
 
 void setDefaultHint(const char* hint, const char* value) {
     if (!std::getenv(hint)) SDL_SetHint(hint, value);
@@ -214,9 +215,9 @@ void Window::run(Engine& engine, const LoopOptions& o) {
                 frameStart = now;  // running late: do not try to catch up
             continue;
         }
-        double wait = kMovingFrame;
-        if (!changed && !w.input.pointerHeld() && !w.input.pressedButton() &&
-            !w.input.holdingEvents()) {
+        const bool touching = w.input.pointerHeld() || w.input.pressedButton();
+        double wait = touching ? kMovingFrame : kMotionFrame;
+        if (!changed && !touching && !w.input.holdingEvents()) {
             double due =
                 std::min({engine.nextTimedStep(), w.sound ? w.sound->nextEnd() : engine.frameTime(),
                           w.system->nextToastEnd(),
