@@ -85,7 +85,7 @@ bool DesktopSystem::startActivity(const Intent& intent) {
             return false;
         }
         devlog::info("system: share copied to the clipboard: " + message);
-        toast("Copied to the clipboard");
+        toast("پیام کپی شد");  // the message is copied
         return true;
     }
     if (a.ends_with(".VIEW") && !intent.data.empty()) {
