@@ -104,6 +104,20 @@ SDL_FRect fitted(SDL_FRect box, int w, int h) {
     return {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
 }
 
+// Calls `f` with each code point of UTF-8 `text` and the bytes it takes.
+template <class F>
+void forEachCodepoint(const std::string& text, F&& f) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        std::uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+        for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        f(cp, std::string_view(text).substr(i, n));
+        i += n;
+    }
+}
+
 // Texts reach the font shaped and in visual order. Reversed, a lam that follows an alef in
 // reading order stands before it, and the font would merge the two into its lam-alef ligature
 // (a wrong letter); a zero-width non-joiner between them keeps them apart.
@@ -115,17 +129,11 @@ std::string withoutLigatures(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     std::uint32_t previous = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        std::uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
-        for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    forEachCodepoint(text, [&](std::uint32_t cp, std::string_view bytes) {
         if (lam(previous) && alef(cp)) out += "\u200C";
-        out.append(text, i, n);
+        out += bytes;
         previous = cp;
-        i += n;
-    }
+    });
     return out;
 }
 
@@ -304,52 +312,43 @@ TTF_Font* Drawing::fontFile(const std::string& file, int px) {
     return it->second;
 }
 
-const std::string& Drawing::fileFor(const std::string& name, int px, const std::string& text) {
+std::string Drawing::fileFor(const std::string& name, int px, const std::string& text) {
     const std::string& own = fontFiles_[name];
-    auto [it, fresh] = fallbacks_.try_emplace({own, text}, own);
-    if (!fresh) return it->second;
     auto covers = [&](TTF_Font* f) {
-        if (!f) return false;
-        for (std::size_t i = 0; i < text.size();) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            std::uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
-            for (int k = 1; k < n && i + k < text.size(); ++k)
-                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            i += n;
+        bool all = f != nullptr;
+        forEachCodepoint(text, [&](std::uint32_t cp, std::string_view) {
             // Joiners, marks of direction and blanks draw nothing of their own.
-            if (cp < 0x21 || (cp >= 0x200B && cp <= 0x200F)) continue;
-            if (!TTF_GlyphIsProvided32(f, cp)) return false;
-        }
-        return true;
+            if (all && cp >= 0x21 && !(cp >= 0x200B && cp <= 0x200F))
+                all = TTF_GlyphIsProvided32(f, cp) != 0;
+        });
+        return all;
     };
-    if (covers(fontFile(own, px))) return it->second;
+    if (covers(fontFile(own, px))) return own;
     for (const auto& list : {std::span(kSystemFonts), std::span(kLabelFonts)})
         for (const char* system : list)
-            if (std::filesystem::exists(system) && covers(fontFile(system, px)))
-                return it->second = system;
-    return it->second;  // none has them all: the text's own font, with its gaps
+            if (std::filesystem::exists(system) && covers(fontFile(system, px))) return system;
+    return own;  // none has them all: the text's own font, with its gaps
 }
 
 void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& stored,
                       SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
     if (stored.empty() || px <= 0) return;
-    const std::string text = withoutLigatures(stored);
     if (!font(fontName, px)) return;
-    const std::string& file = fileFor(fontName, px, text);
-    TTF_Font* f = fontFile(file, px);
-    if (!f) return;
     const int wrapWidth = wrap && box.w > 0 ? static_cast<int>(box.w) : 0;
-    std::string key = file + "|" + std::to_string(px) + "|" +
+    std::string key = fontName + "|" + std::to_string(px) + "|" +
                       std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrapWidth) +
-                      "|" + text;
+                      "|" + stored;
     auto [it, fresh] = texts_.try_emplace(key);
-    if (fresh) {
-        TTF_SetFontWrappedAlign(f, align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
-                                   : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                               : TTF_WRAPPED_ALIGN_CENTER);
+    if (fresh) {  // the font for its letters and the lam-alef guard, once per text
+        const std::string text = withoutLigatures(stored);
+        TTF_Font* f = fontFile(fileFor(fontName, px, text), px);
+        if (f)
+            TTF_SetFontWrappedAlign(f, align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
+                                       : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                   : TTF_WRAPPED_ALIGN_CENTER);
         if (SDL_Surface* s =
-                TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, wrapWidth)) {
+                f ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, wrapWidth)
+                  : nullptr) {
             it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0};
             SDL_FreeSurface(s);
         }
@@ -700,7 +699,6 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
 
 void Drawing::evictTexts() {
     constexpr std::size_t kKeep = 512;
-    if (fallbacks_.size() > 4 * kKeep) fallbacks_.clear();  // found again when next drawn
     if (texts_.size() <= kKeep) return;
     std::erase_if(texts_, [&](auto& entry) {
         if (entry.second.used + 2 > generation_) return false;  // shown now or just before

@@ -112,7 +112,7 @@ private:
     TTF_Font* fontFile(const std::string& file, int px);  // opened once per size; null: unreadable
     // The file to draw `text` with: the named font's, or the first font of the machine that has
     // every letter of it when that one lacks some (a Latin word in a Persian-only font).
-    const std::string& fileFor(const std::string& name, int px, const std::string& text);
+    std::string fileFor(const std::string& name, int px, const std::string& text);
     // Adds a text item; `box` is in window pixels (w 0: centred on x, no wrapping).
     void addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
                  SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world);
@@ -127,7 +127,6 @@ private:
     std::unordered_map<std::string, SDL_Point> headerSizes_;  // of pictures not loaded yet
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)
-    std::map<std::pair<std::string, std::string>, std::string> fallbacks_;  // (file, text)
     std::uint64_t generation_ = 0;
     float density_ = 1;  // window pixels per picture pixel, for pictures over the bar below
     static constexpr long kShrinkAbovePixels = 640L * 480;
