@@ -86,7 +86,8 @@ void CountdownScript::GameOver() {
     invoke("buttnAkhar", kResultDelay);
     show(exirqermez);
     show(w1qer);
-    if (BtnAkhar) engine().keepAcrossLoads(*BtnAkhar);
+    // The end button belongs to the quiz like everything else on it: leaving the quiz takes it
+    // along, so that it never stands on the next screen.
 }
 
 void CountdownScript::buttnAkhar() {

@@ -31,7 +31,7 @@ public:
     GameObject* Q1 = nullptr;  // opening view
     GameObject* Q2 = nullptr;  // playing view
     GameObject* ExBigRed = nullptr;
-    GameObject* BtnAkhar = nullptr;  // the end button; survives the next scene change
+    GameObject* BtnAkhar = nullptr;  // the end button, shown 1.5 s after the time-out
     GameObject* w1qer = nullptr;
     GameObject* w1abi = nullptr;
     GameObject* exirabi = nullptr;

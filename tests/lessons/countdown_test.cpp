@@ -109,8 +109,8 @@ TEST_F(CountdownTest, TimesOutAtZeroAndShowsTheEndButtonAndResultLater) {
     EXPECT_TRUE(game.shown("end button"));
     EXPECT_TRUE(game.get<Animator>("result").getBool("anim"));
 
-    game.loadScene("poem");  // the end button outlives the quiz
-    EXPECT_NE(game.engine().find("end button"), nullptr);
+    game.loadScene("poem");  // the end button goes with the quiz
+    EXPECT_EQ(game.engine().find("end button"), nullptr);
 }
 
 TEST_F(CountdownTest, AHelpQuizHoldsItsClockUntilChangeState) {
