@@ -39,7 +39,7 @@ TEST(PoemQuizScripts, EachScenePlaysToItsEndThroughTheRunner) {
         const char* ending;  // a line the finished run must have shown
     };
     for (Case c : {Case{"poem-exercise", "hide dogs/akhar"}, Case{"poem", "state home home poem2"},
-                   Case{"quiz", "show \"end button\""}}) {
+                   Case{"quiz", "text results/score \"۴ از ۵\""}}) {
         SCOPED_TRACE(c.scene);
         TempFolder data;
         RunnerResult run = runScene(c.scene, data.path());
