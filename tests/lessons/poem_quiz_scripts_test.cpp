@@ -38,8 +38,9 @@ TEST(PoemQuizScripts, EachScenePlaysToItsEndThroughTheRunner) {
         const char* scene;
         const char* ending;  // a line the finished run must have shown
     };
-    for (Case c : {Case{"poem-exercise", "hide dogs/akhar"}, Case{"poem", "state home home poem2"},
-                   Case{"quiz", "text results/score \"۴ از ۵\""}}) {
+    for (Case c :
+         {Case{"poem-exercise", "hide dogs/akhar"}, Case{"poem", "state Canvas/home home poem2"},
+          Case{"quiz", "text results/score \"۴ از ۵\""}}) {
         SCOPED_TRACE(c.scene);
         TempFolder data;
         RunnerResult run = runScene(c.scene, data.path());
