@@ -47,7 +47,8 @@ void changerIntro::start() {
     // its own shows the "OR" form with its stored GUID (made here if the first scene did not).
     const std::string& deviceId = engine().device().uniqueId;
     createClientIdentifierOnFirstRun(deviceId, engine().prefs());
-    if (Text* code = line(0)) code->setText("code : " + clientIdentifier(deviceId, engine().prefs()));
+    if (Text* code = line(0))
+        code->setText("code : " + clientIdentifier(deviceId, engine().prefs()));
     restoreSwitches();
 }
 

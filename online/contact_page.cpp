@@ -96,6 +96,7 @@ void contactUs_Manager::Btns(int which) {
             openStored("linktelegram", "telegram");
             break;
         case 3:
+            show(boxuser, false);  // one box at a time: the other would hide under it
             createBox(3);
             show(boxCaptcha, true);
             break;
@@ -103,6 +104,7 @@ void contactUs_Manager::Btns(int which) {
             openStored("linkWhatsapp", "whatsapp");
             break;
         case kAccountBox:
+            show(boxCaptcha, false);
             show(boxuser, true);
             createBox(kAccountBox);
             break;
@@ -125,6 +127,8 @@ void contactUs_Manager::createBox(int kind) {
     Preferences& prefs = engine().prefs();
     const std::string phone = prefs.getString("phoneNumber");
     if (kind == kAccountBox) {
+        // The account box asks for the code too; a support answer shown before is not its own.
+        setText(titr, kTypeTheText);
         setText(userName, phone + kUserName);
         setNamedText(engine(), "client_id", kUserId + prefs.getString("m_sarial"));
         setNamedText(engine(), "time", "version : " + engine().device().appVersion);

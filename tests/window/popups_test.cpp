@@ -49,8 +49,8 @@ std::vector<sdl::DrawItem> drawn(Engine& engine, int w, int h) {
 
 TEST(HomeMenuPopups, EachStandsAboveTheOfflineNoticeAndEverythingElseUnderIt) {
     struct Case {
-        const char* popup;                     // the pop-up's object
-        std::function<void(Game&)> open;       // taps that open it
+        const char* popup;                // the pop-up's object
+        std::function<void(Game&)> open;  // taps that open it
     };
     const Case cases[] = {
         {"Canvas/boxes/help", [](Game& g) { g.click("Canvas/boxes/help button"); }},
@@ -99,6 +99,63 @@ TEST(HomeMenuPopups, EachStandsAboveTheOfflineNoticeAndEverythingElseUnderIt) {
                 !own.count(stem(items[i])))
                 over.push_back(stem(items[i]));
         EXPECT_TRUE(over.empty()) << "drawn over the pop-up: " << ::testing::PrintToString(over);
+    }
+}
+
+// The contact page's two boxes share one place: opening one closes the other, and in each the
+// texts (the title with the support answer, the user-name line, the account lines) stand apart,
+// under the board's header band.
+TEST(ContactPageBoxes, OneShowsAtATimeAndItsLinesStandApartUnderTheHeader) {
+    Game game;
+    game.prefs().setString("m_sarial", "SNabc123");
+    game.loadScene("contact");
+    game.advance(0.5);
+    game.click("Canvas/menuButton");
+    game.advance(1);
+    game.click("Canvas/support");
+    game.click("Canvas/accountButton");
+    EXPECT_TRUE(game.shown("Canvas/account"));
+    EXPECT_FALSE(game.shown("Canvas/box")) << "the support box would cover the account box";
+    game.click("Canvas/support");
+    EXPECT_TRUE(game.shown("Canvas/box"));
+    EXPECT_FALSE(game.shown("Canvas/account"));
+
+    std::string code;
+    for (const char* symbol : {"s1", "s2", "s3", "s4"})
+        code += game.get<Text>(std::string("Canvas/boxes/code/") + symbol).text();
+    game.type("Canvas/boxes/code/answer", code);
+    game.click("Canvas/boxes/check");  // the two-line support answer
+    ASSERT_TRUE(game.shown("Canvas/boxes/whatsapp"));
+    struct Case {
+        const char* what;
+        const char* board;
+    };
+    for (const Case& c : {Case{"support answer", "support-box"}, Case{"account", "account-box"}}) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.board) == "account-box") game.click("Canvas/accountButton");
+        game.advance(0.2);
+        const std::vector<sdl::DrawItem> items = drawn(game.engine(), 1280, 720);
+        const sdl::DrawItem* board = nullptr;
+        std::vector<sdl::DrawItem> texts;
+        for (const sdl::DrawItem& i : items) {
+            if (i.kind == sdl::DrawItem::Kind::picture && fs::path(i.key).stem() == c.board)
+                board = &i;
+            if (i.kind == sdl::DrawItem::Kind::text) texts.push_back(i);
+        }
+        ASSERT_NE(board, nullptr);
+        // The header band of a panel picture: its inset and band, 207.5 of its 760 rows.
+        const float bandBottom = board->y + board->h * 207.5f / 760;
+        size_t inside = 0;
+        for (size_t a = 0; a < texts.size(); ++a) {
+            if (!overlap(texts[a], *board)) continue;
+            ++inside;
+            EXPECT_GE(texts[a].y, bandBottom) << "a line over the header, at y " << texts[a].y;
+            EXPECT_LE(texts[a].y + texts[a].h, board->y + board->h) << "a line below the board";
+            for (size_t b = a + 1; b < texts.size(); ++b)
+                EXPECT_FALSE(overlap(texts[a], texts[b]))
+                    << "two lines overlap at y " << texts[a].y << " and " << texts[b].y;
+        }
+        EXPECT_GE(inside, 2u);
     }
 }
 
