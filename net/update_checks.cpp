@@ -168,7 +168,7 @@ void ForceUpdate::showPanel() {
 }
 
 void ForceUpdate::buttengoogleplay() {
-    engine().system().openUrl(serviceSettings().GooglePlayPageUrl + kAndroidApplicationId);
+    engine().system().openUrl(serviceSettings().GooglePlayPageUrl + serviceSettings().ApplicationId);
 }
 
 void ForceUpdate::buttenApple() {
