@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "online/links_and_texts.h"
+#include "online/offline_notice.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -116,6 +117,7 @@ void contactUs_Manager::Btns(int which) {
 
 void contactUs_Manager::openStored(const char* key, const char* parameter) {
     engine().analytics().logEvent("contact_us", parameter, 1);
+    sayWhenOffline(engine());
     openAddress(engine(), engine().prefs().getString(key), key);
 }
 
