@@ -63,14 +63,14 @@ class player : public Component {
 public:
     static void describe(Describe<player>& d);
 
-    AudioSource* poem = nullptr;         // the recitation
-    std::vector<AudioSource*> lines;     // or the poem's lines, one voice each
-    std::vector<float> lineTimes;        // seconds from play to each line, and to the end
-    AudioSource* bksound = nullptr;  // the background music
-    GameObject* playy = nullptr;     // play button
-    GameObject* pouse = nullptr;     // pause button
-    Animator* textanim = nullptr;    // "anim"; state "text-poem-animation"
-    std::vector<Text*> textcolor;    // the poem's lines
+    AudioSource* poem = nullptr;      // the recitation
+    std::vector<AudioSource*> lines;  // or the poem's lines, one voice each
+    std::vector<float> lineTimes;     // seconds from play to each line, and to the end
+    AudioSource* bksound = nullptr;   // the background music
+    GameObject* playy = nullptr;      // play button
+    GameObject* pouse = nullptr;      // pause button
+    Animator* textanim = nullptr;     // "anim"; state "text-poem-animation"
+    std::vector<Text*> textcolor;     // the poem's lines
 
     void start() override;
     void update() override;
@@ -82,8 +82,8 @@ public:
     bool reciting() const;
 
 private:
-    void stopVoices();  // every voice of the poem stops, no line pending
-    int nextLine_ = 0;  // the line nextLine says
+    void stopVoices();                // every voice of the poem stops, no line pending
+    int nextLine_ = 0;                // the line nextLine says
     void showButtons(bool reciting);  // pause while reciting, play otherwise
     MissingRefs refs_;
 };
