@@ -44,6 +44,11 @@ WHITE = (255, 255, 255)
 WORD_COLOURS = ["sky", "grass", "coral", "lilac", "sea", "berry", "sun"]
 
 SAMPLE_RATE = "22050"
+# espeak-ng's Persian voice as a child hears it best (content/SOURCES.md says why): the female
+# variant f3, slower than espeak-ng's 175 words a minute, a little lower pitch than the
+# variant's own, and a short extra pause between words so each word of a sentence stands apart.
+PERSIAN_VOICE = ["-v", "fa+f3", "-s", "125", "-p", "50", "-g", "2"]
+ENGLISH_VOICE = ["-v", "en-us+f3", "-s", "135", "-p", "50"]
 
 
 def find_font(name):
@@ -418,8 +423,7 @@ def run(cmd):
 def sound_job(kind, text, path, scratch):
     wav = os.path.join(scratch, os.path.basename(path) + ".wav")
     if kind in ("say", "say-en"):
-        voice = ["-v", "fa", "-s", "135", "-p", "62"] if kind == "say" else \
-            ["-v", "en-us", "-s", "140", "-p", "60"]
+        voice = PERSIAN_VOICE if kind == "say" else ENGLISH_VOICE
         run(["espeak-ng", *voice, "-a", "160", "-w", wav, text])
         run(["sox", wav, "-r", SAMPLE_RATE, "-c", "1", path, "pad", "0.05", "0.1"])
     elif kind == "effect":
@@ -434,11 +438,41 @@ def sound_job(kind, text, path, scratch):
     return path
 
 
+def ogg_seconds(path):
+    """The length of an OGG Vorbis file from its own pages: the last page's granule position
+    (samples) over the sample rate of the identification header."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"OggS":
+        raise ValueError(f"{path} is not an OGG file")
+    ident = data.find(b"\x01vorbis")
+    if ident < 0:
+        raise ValueError(f"{path} has no Vorbis identification header")
+    rate = int.from_bytes(data[ident + 12:ident + 16], "little")
+    last = data.rfind(b"OggS")
+    granule = int.from_bytes(data[last + 6:last + 14], "little", signed=True)
+    if rate <= 0 or granule <= 0:
+        raise ValueError(f"{path}: no length (rate {rate}, samples {granule})")
+    return granule / rate
+
+
 # ---- the plan -----------------------------------------------------------------------------
+
+def spoken(text, said):
+    """What espeak-ng reads for a Persian text: its "say" in pronunciation.tsv."""
+    if text not in said:
+        guess = subprocess.run(["espeak-ng", "-v", "fa", "-q", "-x", text], capture_output=True,
+                               text=True).stdout
+        raise SystemExit(f"build.py: {text!r} has no row in content/pronunciation.tsv; espeak-ng "
+                         f"reads it {' '.join(guess.split())!r}: add the row, with \"say\" "
+                         "where that is wrong")
+    return text if said[text] == "-" else said[text]
+
 
 def plan():
     """Every file to make: ([(kind, name, picture job)], [(name, sound job)])."""
     pictures, sounds = [], []
+    said = {r["text"]: r["say"] for r in persian.read_table("pronunciation.tsv")}
     letters = persian.letter_index()
     for i, w in enumerate(persian.words()):
         rgb = word_colour(i)
@@ -466,6 +500,8 @@ def plan():
         pictures.append((row["name"], ("art", (row,))))
     for row in persian.read_table("sounds.tsv"):
         sounds.append((row["name"], (row["kind"], row["text"])))
+    sounds = [(name, (kind, spoken(text, said) if kind == "say" else text))
+              for name, (kind, text) in sounds]
     for kind, items in (("sprite", pictures), ("clip", sounds)):
         seen = set()
         for name, _ in items:
@@ -512,6 +548,13 @@ def main():
     if failures:
         sys.exit("build.py: could not make\n  " + "\n  ".join(failures))
 
+    # Every clip's measured length: the game plays a clip for this long (platform/audio.h), and
+    # the lesson generator waits for it.
+    with open(os.path.join(out, "clips.tsv"), "w", encoding="utf-8") as c:
+        c.write("clip\tseconds\n")
+        for name, _ in sorted(sounds):
+            seconds = ogg_seconds(os.path.join(out, "sounds", name + ".ogg"))
+            c.write(f"{name}\t{seconds:.3f}\n")
     shutil.copyfile(find_font(NASKH), os.path.join(out, "fonts", "default.ttf"))
     with open(os.path.join(out, "manifest.tsv"), "w", encoding="utf-8") as m:
         m.write("kind\tname\n")

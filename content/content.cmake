@@ -13,11 +13,13 @@ set(CONTENT_SCRIPTS ${CMAKE_SOURCE_DIR}/content/persian.py ${CMAKE_SOURCE_DIR}/c
 set(CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 
 # The lesson scenes in scenes/ are checked in; a changed table writes them again at build time.
+# They wait for the voices' measured lengths, so the content is made first.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
   COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py
-          --stamp ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
+          --clips ${CONTENT_DIR}/clips.tsv --stamp ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
   DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp
+          ${CONTENT_DIR}/manifest.tsv
   COMMENT "Writing the lesson scenes from content/words.tsv")
 
 # Pictures, voices, music and the font, into build/content.
@@ -40,8 +42,12 @@ add_dependencies(zorano_tests content)
 add_test(NAME content.JoinedForms
   COMMAND ${ZORANO_PYTHON} -m unittest -v joined_forms_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+add_test(NAME content.Pronunciation
+  COMMAND ${ZORANO_PYTHON} -m unittest -v pronunciation_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
 add_test(NAME content.ScenesMatchTheWordTable
-  COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py --check)
+  COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py --check
+          --clips ${CONTENT_DIR}/clips.tsv)
 
 # Installed like a desktop game: the program, its scenes, its content, a menu entry and an icon.
 include(GNUInstallDirs)

@@ -23,7 +23,10 @@ cd "$prefix"
 export PATH="$prefix/bin:/usr/bin:/bin"
 out=$($command --data "$prefix/data" --time-limit 6)
 grep -q ' load - intro2$' <<<"$out" || { echo "no home menu:"; echo "$out" | tail; exit 1; }
-out=$($command --data "$prefix/data" --first L9-6 --time-limit 40 \
-      --script "$prefix/share/zorano/scenes/L9-6.solve.run")
+# The last word of the last lesson: the one whose way on leads back to the letter menu.
+last=$(grep -l '"levelName": "main"' "$prefix"/share/zorano/scenes/L*.json | head -1)
+last=$(basename "$last" .json)
+out=$($command --data "$prefix/data" --first "$last" --time-limit 40 \
+      --script "$prefix/share/zorano/scenes/$last.solve.run")
 grep -q ' load - main$' <<<"$out" || { echo "the last lesson did not end:"; echo "$out" | tail; exit 1; }
 echo "installed copy: ok"
