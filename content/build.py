@@ -3,12 +3,15 @@
 
     content/build.py --out build/content [--jobs N]
 
-Writes sprites/<name>.png, sounds/<name>.ogg, fonts/default.ttf, video/<stem>.png and
-manifest.tsv (every file made, by kind and name). Everything is made on this machine from
-Debian packages, offline: the letters and words are drawn with Noto Naskh Arabic
-(fonts-noto-core), the pictures come from Noto Color Emoji (fonts-noto-color-emoji) or are
-drawn as a card, the voices are espeak-ng's Persian and English voices, and the music and
-effects are synthesised with sox. content/SOURCES.md lists the sources and their licences.
+Writes sprites/<name>.png, sounds/<name>.ogg, fonts/default.ttf, video/<stem>.png,
+manifest.tsv (every file made, by kind and name), clips.tsv (every clip's measured length) and
+words.png (a contact sheet of the 55 words and their pictures). Everything is made on this
+machine, offline: the letters and words are drawn with Noto Naskh Arabic (fonts-noto-core), the
+word pictures are OpenMoji's SVGs (content/node_modules, from content/package.json) and our own
+in content/pictures/, drawn by librsvg, the characters and icons come from Noto Color Emoji
+(fonts-noto-color-emoji), the voices are espeak-ng's Persian and English voices, said as
+content/pronunciation.tsv says, and the music and effects are synthesised with sox.
+content/SOURCES.md lists the sources and their licences.
 """
 
 import argparse
@@ -28,8 +31,15 @@ FONT_DIRS = ["/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/farsiw
              "/usr/share/fonts/truetype/noto-color-emoji", "/usr/share/fonts"]
 NASKH = "NotoNaskhArabic-Regular.ttf"
 NASKH_BOLD = "NotoNaskhArabic-Bold.ttf"
+LATIN, LATIN_BOLD = "NotoSans-Regular.ttf", "NotoSans-Bold.ttf"  # Naskh has no Latin letters
 EMOJI = "NotoColorEmoji.ttf"
 EMOJI_SIZE = 109  # the one size of the emoji font's bitmaps
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The word pictures: OpenMoji's SVGs (npm package "openmoji", pinned in content/package.json and
+# installed by scripts/setup.sh) and the game's own in the same style (content/pictures/).
+OPENMOJI = os.path.join(HERE, "node_modules", "openmoji", "color", "svg")
+OWN_PICTURES = os.path.join(HERE, "pictures")
+PICTURE_SIZE = 260
 
 # The palette: soft, bright colours on a cream ground, dark plum ink.
 PALETTE = {
@@ -125,7 +135,8 @@ def draw_text(img, text, centre, size, fill, bold=True, max_width=None, stroke=0
     """Draws text centred on `centre`, shrunk to max_width; Persian is shaped and laid out
     right to left by raqm."""
     from PIL import ImageDraw
-    name = NASKH_BOLD if bold else NASKH
+    latin = any("a" <= c.lower() <= "z" for c in text) and not is_rtl(text)
+    name = (LATIN_BOLD if bold else LATIN) if latin else (NASKH_BOLD if bold else NASKH)
     f = font(name, size)
     w, h, x0, y0 = text_size(text, f)
     while max_width and w > max_width and size > 10:
@@ -320,19 +331,78 @@ def draw_word_row(word, filled, rgb):
     return img
 
 
-def draw_picture(word, rgb):
-    size = 260
-    if word.picture.startswith("emoji:"):
-        img = canvas(size, size)
-        paste_centred(img, emoji_image([word.picture[len("emoji:"):]], int(size * 0.92)),
-                      (size / 2, size / 2))
-        return img
-    # No emoji fits: the word large on a coloured card.
+def picture_files(picture):
+    """The SVG files of a word's picture "openmoji:1F406+own:cheetah-marks", bottom first."""
+    files = []
+    for part in picture.split("+"):
+        source, _, name = part.partition(":")
+        if source == "openmoji":
+            folder = OPENMOJI
+            if not os.path.isdir(folder):
+                raise SystemExit(f"build.py: OpenMoji is not installed in {folder} (scripts/"
+                                 "setup.sh installs content/package.json)")
+        elif source == "own":
+            folder = OWN_PICTURES
+        else:
+            raise ValueError(f"the picture {part!r} is neither openmoji:<code> nor own:<name>")
+        if not safe_name(name):
+            raise ValueError(f"the picture name {name!r} cannot be a file name")
+        path = os.path.join(folder, name + ".svg")
+        if not os.path.isfile(path):
+            raise ValueError(f"no picture {path}")
+        files.append(path)
+    return files
+
+
+def render_svg(path, size):
+    """An SVG drawn by librsvg (rsvg-convert) at size x size pixels."""
+    from PIL import Image
+    import io
+    done = subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), path],
+                          capture_output=True)
+    if done.returncode != 0:
+        raise RuntimeError(f"rsvg-convert {path}: {done.stderr.decode().strip()}")
+    return Image.open(io.BytesIO(done.stdout)).convert("RGBA")
+
+
+def draw_picture(word, rgb, size=PICTURE_SIZE):
+    """The word's picture, its SVGs drawn one over the other, trimmed of the empty margin the
+    72-unit grid leaves and centred."""
+    from PIL import Image
+    drawn = canvas(size * 2, size * 2)
+    for path in picture_files(word.picture):
+        drawn.alpha_composite(render_svg(path, size * 2))
+    box = drawn.getbbox()
+    if not box:
+        raise ValueError(f"the picture {word.picture} draws nothing")
+    drawn = drawn.crop(box)
+    scale = size * 0.94 / max(drawn.size)
+    drawn = drawn.resize((max(1, round(drawn.width * scale)), max(1, round(drawn.height * scale))),
+                         Image.LANCZOS)
     img = canvas(size, size)
-    rounded(img, (6, 6, size - 7, size - 7), size // 6, rgb)
-    draw_text(img, word.word, (size / 2, size * 0.46), int(size * 0.38), WHITE,
-              max_width=size * 0.8)
+    paste_centred(img, drawn, (size / 2, size / 2))
     return img
+
+
+def draw_contact_sheet(words, path, columns=11):
+    """Every word with its picture, lesson by lesson: build/content/words.png."""
+    cell_w, cell_h, pic = 200, 250, 150
+    rows = (len(words) + columns - 1) // columns
+    title_h = 70
+    img = canvas(columns * cell_w, title_h + rows * cell_h, CREAM + (255,))
+    draw_text(img, "زورانو: ۵۵ کلمه و تصویرهایشان", (img.width / 2, title_h / 2), 40, INK)
+    for i, w in enumerate(words):
+        # Right to left, as the words are read.
+        col, row_ = columns - 1 - i % columns, i // columns
+        x0, y0 = col * cell_w, title_h + row_ * cell_h
+        rounded(img, (x0 + 6, y0 + 6, x0 + cell_w - 7, y0 + cell_h - 7), 22, WHITE,
+                outline=word_colour(i) + (255,), width=4, shadow=False)
+        paste_centred(img, draw_picture(w, word_colour(i), pic), (x0 + cell_w / 2, y0 + 88))
+        draw_text(img, w.word, (x0 + cell_w / 2, y0 + 182), 34, INK, max_width=cell_w - 24)
+        draw_text(img, f"{w.lesson}  {w.meaning}", (x0 + cell_w / 2, y0 + 222), 20,
+                  darker(INK, 0.0) + (200,), bold=False, max_width=cell_w - 24)
+    img.convert("RGB").save(path, optimize=True)
+    return path
 
 
 def draw_sentence_card(text, rgb):
@@ -354,7 +424,13 @@ def draw_tile(lesson, taught, rgb):
     rounded(img, (0, 0, w - 1, h - 1), 36, rgb)
     digits = "".join("۰۱۲۳۴۵۶۷۸۹"[int(c)] for c in str(lesson))
     draw_text(img, digits, (w / 2, h * 0.24), 52, WHITE)
-    draw_text(img, " ".join(taught), (w / 2, h * 0.62), 70, WHITE, max_width=w * 0.88)
+    if len(taught) <= 4:
+        draw_text(img, " ".join(taught), (w / 2, h * 0.62), 70, WHITE, max_width=w * 0.88)
+    else:  # many letters: two rows, the first (the right-hand letters) on top
+        half = (len(taught) + 1) // 2
+        for row_, letters in enumerate((taught[:half], taught[half:])):
+            draw_text(img, " ".join(letters), (w / 2, h * (0.53 + 0.27 * row_)), 48, WHITE,
+                      max_width=w * 0.9)
     return img
 
 
@@ -527,6 +603,7 @@ def main():
     # The intro video's poster, at the size of the common window: it is what the first frame
     # waits for.
     pictures.append(("zorano-intro", ("title", (1280, 720))))
+    words = persian.words()
 
     failures = []
     with tempfile.TemporaryDirectory() as scratch, \
@@ -540,6 +617,8 @@ def main():
         for name, (kind, text) in sounds:
             path = os.path.join(out, "sounds", name + ".ogg")
             futures.append((name, speak.submit(sound_job, kind, text, path, scratch)))
+        futures.append(("words.png", draw.submit(draw_contact_sheet, words,
+                                                 os.path.join(out, "words.png"))))
         for name, f in futures:
             try:
                 f.result()

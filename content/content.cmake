@@ -9,6 +9,7 @@ if(NOT ZORANO_PYTHON)
 endif()
 
 file(GLOB CONTENT_TABLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.tsv)
+file(GLOB CONTENT_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/pictures/*.svg)
 set(CONTENT_SCRIPTS ${CMAKE_SOURCE_DIR}/content/persian.py ${CMAKE_SOURCE_DIR}/content/lessons.py)
 set(CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 
@@ -27,7 +28,8 @@ add_custom_command(
   OUTPUT ${CONTENT_DIR}/manifest.tsv
   COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/build.py --out ${CONTENT_DIR}
   DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/content/build.py
-          ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp
+          ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp ${CONTENT_PICTURES}
+          ${CMAKE_SOURCE_DIR}/content/package-lock.json
   COMMENT "Drawing and speaking the game's content into ${CONTENT_DIR}")
 add_custom_target(content ALL
   DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv)
