@@ -47,6 +47,9 @@ add_test(NAME content.JoinedForms
 add_test(NAME content.Pronunciation
   COMMAND ${ZORANO_PYTHON} -m unittest -v pronunciation_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+add_test(NAME content.WordPictures
+  COMMAND ${ZORANO_PYTHON} -m unittest -v pictures_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
 add_test(NAME content.ScenesMatchTheWordTable
   COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py --check
           --clips ${CONTENT_DIR}/clips.tsv)
@@ -56,7 +59,8 @@ include(GNUInstallDirs)
 install(TARGETS zorano RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorano/scenes
   FILES_MATCHING PATTERN "*.json" PATTERN "*.run")
-install(DIRECTORY ${CONTENT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorano/content)
+install(DIRECTORY ${CONTENT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorano/content
+  PATTERN "words.png" EXCLUDE)  # the contact sheet is for the developers
 install(FILES ${CMAKE_SOURCE_DIR}/content/zorano.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CONTENT_DIR}/sprites/zorano-icon.png

@@ -113,8 +113,11 @@ def sprite(name, order=0):
     return c
 
 
-def audio(clip, **more):
-    return {"type": "AudioSource", "clip": clip, "length": clip_length(clip), **more}
+def audio(clip, estimate=None, **more):
+    """An audio source playing `clip` for its measured length (an estimate is used only for a
+    clip the content does not make)."""
+    length = clip_length(clip) if clip in CLIPS or estimate is None else estimate
+    return {"type": "AudioSource", "clip": clip, "length": length, **more}
 
 
 def manager(puzzle_count, move, animtime, complete_clip, **refs):
