@@ -150,9 +150,28 @@ def draw_text(img, text, centre, size, fill, bold=True, max_width=None, stroke=0
            stroke_fill=stroke_fill)
 
 
+def openmoji_image(code_point, target):
+    """OpenMoji's picture of a code point, trimmed and scaled to fit a target x target square;
+    None when the set has none."""
+    from PIL import Image
+    path = os.path.join(OPENMOJI, code_point.upper() + ".svg")
+    if not os.path.isfile(path):
+        return None
+    img = render_svg(path, max(64, target * 2))
+    img = img.crop(img.getbbox())
+    scale = target / max(img.size)
+    return img.resize((max(1, round(img.width * scale)), max(1, round(img.height * scale))),
+                      Image.LANCZOS)
+
+
 def emoji_image(code_points, target):
-    """The emoji (one or more code points joined) scaled to fit a target x target square."""
+    """The emoji (one or more code points joined) scaled to fit a target x target square: from
+    OpenMoji, like the word pictures, where it has the picture, else from the colour emoji font."""
     from PIL import Image, ImageDraw
+    if len(code_points) == 1:
+        drawn = openmoji_image(code_points[0], target)
+        if drawn is not None:
+            return drawn
     f = font(EMOJI, EMOJI_SIZE)
     text = "".join(chr(int(cp, 16)) for cp in code_points)
     img = canvas(EMOJI_SIZE * 2 * len(code_points), EMOJI_SIZE * 2)
