@@ -401,6 +401,47 @@ TEST(Content, PicturesArePngAndSoundsAreOggVorbis) {
     }
 }
 
+// The program reads the content folder's clips.tsv, headless too: a clip plays for the length
+// measured there, and for its scene's length when the folder has none.
+TEST(Content, TheProgramPlaysEachClipForTheLengthItsContentMeasured) {
+    double sceneGives = 0;  // the parrot's length in L1
+    const nlohmann::json scene = sceneFile(kSource / "scenes" / "L1.json");
+    for (const auto& o : scene["objects"])
+        if (o["name"] == "toot")
+            for (const auto& component : o["components"])
+                if (component["type"] == "AudioSource") sceneGives = component["length"];
+    ASSERT_GT(sceneGives, 0.6);
+    struct Case {
+        const char* clips;  // clips.tsv of the content folder; null: none
+        double parrotFor;   // how long the parrot's voice plays
+    };
+    for (const Case& c :
+         {Case{"clip\tseconds\nparrot-bravo\t0.5\n", 0.5}, Case{nullptr, sceneGives}}) {
+        SCOPED_TRACE(c.clips ? "measured" : "no clips.tsv");
+        TempFolder content, data;
+        if (c.clips) std::ofstream(content.path() / "clips.tsv") << c.clips;
+        const fs::path out = data.path() / "trace.txt";
+        const std::string command = "'" ZORANO_BINARY "' --headless --no-network --scenes '" +
+                                    (kSource / "scenes").string() + "' --content '" +
+                                    content.path().string() + "' --data '" + data.path().string() +
+                                    "' --first L1 --script '" +
+                                    (kSource / "scenes" / "L1.solve.run").string() +
+                                    "' --time-limit 8 > '" + out.string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        double played = -1, ended = -1;
+        for (std::string line; std::getline(in, line);) {
+            if (played < 0 && line.find(" play toot parrot-bravo") != std::string::npos)
+                played = std::stod(line);
+            if (ended < 0 && line.find(" ended toot parrot-bravo") != std::string::npos)
+                ended = std::stod(line);
+        }
+        ASSERT_GE(played, 0);
+        ASSERT_GE(ended, 0);
+        EXPECT_NEAR(ended - played, c.parrotFor, 1.5 / 60);
+    }
+}
+
 // ---- every lesson scene, solved -------------------------------------------------------------
 
 std::vector<std::string> solvedScenes() {
