@@ -373,15 +373,22 @@ def picture_files(picture):
     return files
 
 
+_rendered = {}
+
+
 def render_svg(path, size):
-    """An SVG drawn by librsvg (rsvg-convert) at size x size pixels."""
+    """An SVG drawn by librsvg (rsvg-convert) at size x size pixels (a copy: each drawing is
+    made once per worker)."""
     from PIL import Image
     import io
-    done = subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), path],
-                          capture_output=True)
-    if done.returncode != 0:
-        raise RuntimeError(f"rsvg-convert {path}: {done.stderr.decode().strip()}")
-    return Image.open(io.BytesIO(done.stdout)).convert("RGBA")
+    key = (path, size)
+    if key not in _rendered:
+        done = subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), path],
+                              capture_output=True)
+        if done.returncode != 0:
+            raise RuntimeError(f"rsvg-convert {path}: {done.stderr.decode().strip()}")
+        _rendered[key] = Image.open(io.BytesIO(done.stdout)).convert("RGBA")
+    return _rendered[key].copy()
 
 
 def draw_picture(word, rgb, size=PICTURE_SIZE):
@@ -403,8 +410,10 @@ def draw_picture(word, rgb, size=PICTURE_SIZE):
     return img
 
 
-def draw_contact_sheet(words, path, columns=11):
-    """Every word with its picture, lesson by lesson: build/content/words.png."""
+def draw_contact_sheet(words, sprites, path, columns=11):
+    """Every word with its picture (the sprites already made), lesson by lesson:
+    build/content/words.png."""
+    from PIL import Image
     cell_w, cell_h, pic = 200, 250, 150
     rows = (len(words) + columns - 1) // columns
     title_h = 70
@@ -416,7 +425,8 @@ def draw_contact_sheet(words, path, columns=11):
         x0, y0 = col * cell_w, title_h + row_ * cell_h
         rounded(img, (x0 + 6, y0 + 6, x0 + cell_w - 7, y0 + cell_h - 7), 22, WHITE,
                 outline=word_colour(i) + (255,), width=4, shadow=False)
-        paste_centred(img, draw_picture(w, word_colour(i), pic), (x0 + cell_w / 2, y0 + 88))
+        drawn = Image.open(os.path.join(sprites, f"{w.key}-picture.png")).convert("RGBA")
+        paste_centred(img, drawn.resize((pic, pic), Image.LANCZOS), (x0 + cell_w / 2, y0 + 88))
         draw_text(img, w.word, (x0 + cell_w / 2, y0 + 182), 34, INK, max_width=cell_w - 24)
         draw_text(img, f"{w.lesson}  {w.meaning}", (x0 + cell_w / 2, y0 + 222), 20,
                   darker(INK, 0.0) + (200,), bold=False, max_width=cell_w - 24)
@@ -636,8 +646,6 @@ def main():
         for name, (kind, text) in sounds:
             path = os.path.join(out, "sounds", name + ".ogg")
             futures.append((name, speak.submit(sound_job, kind, text, path, scratch)))
-        futures.append(("words.png", draw.submit(draw_contact_sheet, words,
-                                                 os.path.join(out, "words.png"))))
         for name, f in futures:
             try:
                 f.result()
@@ -645,6 +653,7 @@ def main():
                 failures.append(f"{name}: {e}")
     if failures:
         sys.exit("build.py: could not make\n  " + "\n  ".join(failures))
+    draw_contact_sheet(words, os.path.join(out, "sprites"), os.path.join(out, "words.png"))
 
     # Every clip's measured length: the game plays a clip for this long (platform/audio.h), and
     # the lesson generator waits for it.
