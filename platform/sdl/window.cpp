@@ -170,6 +170,7 @@ void Window::run(Engine& engine, const LoopOptions& o) {
     using Clock = std::chrono::steady_clock;
     w.system->setClock([&engine] { return engine.frameTime(); });
     w.updateArea(&engine);
+    engine.setPictureSize([&w](const std::string& sprite) { return w.drawing->spriteSize(sprite); });
     engine.setInputPump([&] {
         if (o.script) o.script();
         w.input.pump(engine, w.area, w.targets);
@@ -230,6 +231,7 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     }
     engine.setInputPump({});
+    engine.setPictureSize({});
 }
 
 }  // namespace zorano::sdl
