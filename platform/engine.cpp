@@ -304,7 +304,8 @@ constexpr float kTappableAlpha = 0.5f;
 UiTap Engine::uiTapAt(Vec2 screen, GameObject** hit) {
     if (hit) *hit = nullptr;
     const Vec2 canvas = canvasSize();
-    const float unit = static_cast<float>(std::max(options_.device.screenHeight, 1)) / kCanvasHeight;
+    const float unit =
+        static_cast<float>(std::max(options_.device.screenHeight, 1)) / kCanvasHeight;
     const Vec2 at{screen.x / unit - canvas.x / 2, screen.y / unit - canvas.y / 2};
     std::vector<GameObject*> all;
     collectObjects(all);
@@ -328,7 +329,8 @@ UiTap Engine::uiTapAt(Vec2 screen, GameObject** hit) {
 bool Engine::tapButton(Button& button) {
     if (!button.isActiveAndEnabled()) return button.click();  // traced as ignored
     const Vec2 canvas = canvasSize();
-    const float unit = static_cast<float>(std::max(options_.device.screenHeight, 1)) / kCanvasHeight;
+    const float unit =
+        static_cast<float>(std::max(options_.device.screenHeight, 1)) / kCanvasHeight;
     const Rect r = uiBox(button.object(), canvas, pictureSize_);
     const Vec2 middle{(r.x + r.width / 2 + canvas.x / 2) * unit,
                       (r.y + r.height / 2 + canvas.y / 2) * unit};
@@ -336,8 +338,7 @@ bool Engine::tapButton(Button& button) {
     UiTap tap = uiTapAt(middle, &hit);
     if (tap.kind == UiTap::Kind::button && tap.component == &button) return button.click();
     traceLine("click", &button.object(),
-              "(ignored: under " + (hit ? quotePath(hit->path()) : std::string("the world")) +
-                  ")");
+              "(ignored: under " + (hit ? quotePath(hit->path()) : std::string("the world")) + ")");
     return false;
 }
 

@@ -182,7 +182,7 @@ public:
     bool tapButton(Button& button);
     void setPictureSize(PictureSize sizes) { pictureSize_ = std::move(sizes); }
     const PictureSize& pictureSize() const { return pictureSize_; }
-    Vec2 canvasSize() const;  // 1080 units high, as wide as the screen's shape makes it
+    Vec2 canvasSize() const;      // 1080 units high, as wide as the screen's shape makes it
     void setFocus(bool focused);  // the app gains or loses focus (delivered in the pointer phase)
     void setInputPump(std::function<void()> pump) { pump_ = std::move(pump); }
 

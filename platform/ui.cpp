@@ -206,10 +206,10 @@ UiTap uiTapOf(const GameObject& o) {
 Rect uiBox(const GameObject& o, Vec2 canvas, const PictureSize& picture) {
     const Pose pose = poseOf(o);
     auto* image = o.get<Image>();
-    Vec2 size = image                ? image->size()
-                : o.get<Slider>()    ? Vec2{400, 40}
+    Vec2 size = image                 ? image->size()
+                : o.get<Slider>()     ? Vec2{400, 40}
                 : o.get<InputField>() ? Vec2{500, 80}
-                                     : Vec2{100, 100};
+                                      : Vec2{100, 100};
     if (image && (size.x <= 0 || size.y <= 0)) {
         std::optional<Vec2> art;
         if (picture && image->enabled() && !image->sprite().empty()) art = picture(image->sprite());

@@ -25,7 +25,7 @@ namespace zorano::sdl {
 
 namespace {
 constexpr double kEpsilon = 1e-9;
-constexpr double kIdleHeartbeat = 0.25;  // seconds a still picture sleeps at most
+constexpr double kIdleHeartbeat = 0.25;    // seconds a still picture sleeps at most
 constexpr double kMovingFrame = 1.0 / 60;  // while the child drags or presses
 constexpr double kMotionFrame = 1.0 / 30;  // while only the scene's own motions move
 
@@ -170,7 +170,8 @@ void Window::run(Engine& engine, const LoopOptions& o) {
     using Clock = std::chrono::steady_clock;
     w.system->setClock([&engine] { return engine.frameTime(); });
     w.updateArea(&engine);
-    engine.setPictureSize([&w](const std::string& sprite) { return w.drawing->spriteSize(sprite); });
+    engine.setPictureSize(
+        [&w](const std::string& sprite) { return w.drawing->spriteSize(sprite); });
     engine.setInputPump([&] {
         if (o.script) o.script();
         w.input.pump(engine, w.area, w.targets);

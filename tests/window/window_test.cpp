@@ -397,6 +397,47 @@ TEST_F(WindowTest, ButtonsSlidersAndInputFieldsAnswerThePointerAndTheKeyboard) {
     EXPECT_EQ(game.wait(), 0);
 }
 
+TEST_F(WindowTest, ABoardStopsTapsToWhatItCoversAndHiddenButtonsTakeNone) {
+    auto ui = [](const std::string& name, const json& component, json rect) {
+        return json{{"name", name},
+                    {"components", {component, {{"type", "Layout"}, {"rect", rect}}}}};
+    };
+    json board =
+        ui("board", {{"type", "Image"}, {"color", {0.8, 0.75, 0.5}}}, {-480, 0, 960, 1080});
+    json menu = {{"name", "menu"},
+                 {"active", false},
+                 {"children", {ui("secret", {{"type", "Button"}}, {500, 300, 300, 150})}}};
+    json piece = {{"name", "piece"},
+                  {"position", {-4, -2}},
+                  {"components",
+                   {{{"type", "BoxCollider2D"}, {"size", {2, 2}}},
+                    {{"type", "OpenLevel"}, {"levelName", "elsewhere"}}}}};
+    json scene = {{"objects",
+                   {kCamera,
+                    piece,
+                    {{"name", "Canvas"},
+                     {"children",
+                      {ui("under", {{"type", "Button"}}, {-600, 300, 300, 150}), board, menu,
+                       ui("ok", {{"type", "Button"}}, {600, -300, 300, 150})}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "covered", scene);
+    ZoranoProcess game(display, base(scenes, "covered"), temp.path() / "trace.txt");
+    ASSERT_NE(waitForWindow(), 0u) << game.trace();
+    ASSERT_TRUE(waitFor([&] { return display.pixel(100, 100).b < 160; })) << "no board";
+
+    display.drag(240, 160, 241, 161, 2);  // the button under the board
+    display.drag(352, 504, 353, 505, 2);  // the collider under the board
+    display.drag(973, 160, 974, 161, 2);  // where the hidden button would be
+    display.drag(1040, 560, 1041, 561, 2);
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("click Canvas/ok"); })) << game.trace();
+    const std::string t = game.trace();
+    EXPECT_EQ(t.find("click Canvas/under"), std::string::npos) << t;
+    EXPECT_EQ(t.find("click Canvas/menu/secret"), std::string::npos) << t;
+    EXPECT_EQ(t.find("pointer-down piece"), std::string::npos) << t;
+    display.close(waitForWindow());
+    EXPECT_EQ(game.wait(), 0);
+}
+
 // ---- what rigs look like without skeletal art ----------------------------------------------
 
 TEST_F(WindowTest, ARigsAnimationShowsAsTheMotionTheSceneNames) {
