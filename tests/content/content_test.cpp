@@ -225,7 +225,7 @@ TEST(MenuScenes, EveryScreenAnswersTheBackKey) {
                           {"poem", "intro2"},         {"poem-exercise", "intro2"},
                           {"quiz", "intro2"},         {"result", "intro2"},
                           {"sentence", "intro2"},     {"share", "intro2"},
-                          {"slider", "slider"},       {"start", ""},
+                          {"slider", "intro2"},       {"start", ""},
                           {"welcome", "slider"}};
     std::set<std::string> covered;
     for (const Case& c : cases) {
