@@ -513,7 +513,12 @@ void Engine::switchScene(std::unique_ptr<SceneData> next, const std::string& nam
 bool Engine::loadScene(const std::string& name) {
     traceLine("load", nullptr, name);
     pendingLoad_ = name;
-    return std::filesystem::exists(options_.scenesDir / (name + ".json"));
+    return hasScene(name);
+}
+
+bool Engine::hasScene(const std::string& name) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(options_.scenesDir / (name + ".json"), ec);
 }
 
 std::shared_ptr<const LoadOperation> Engine::loadSceneAsync(const std::string& name) {

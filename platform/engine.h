@@ -126,6 +126,7 @@ public:
 
     // Scenes.
     bool loadScene(const std::string& name);  // at the end of this frame; false: no such file
+    bool hasScene(const std::string& name) const;  // a scene file of that name exists
     std::shared_ptr<const LoadOperation> loadSceneAsync(const std::string& name);
     void reloadScene() { loadScene(activeScene_); }
     const std::string& activeSceneName() const { return activeScene_; }
