@@ -67,8 +67,9 @@ TEST(PuzzleScenes, ATapOnTheTaughtLetterThePictureOrTheQuestionMarkSaysItAndHome
         const Vec3 at = game.object(c.object).transform().position();
         game.tap({at.x, at.y});
         ASSERT_EQ(game.traced(c.says).size(), 1u) << game.traceText();
-        EXPECT_THAT(game.traced(c.says).front(),
-                    ::testing::HasSubstr(std::string(c.object) == "letter" ? "letter-" : "-complete"));
+        EXPECT_THAT(
+            game.traced(c.says).front(),
+            ::testing::HasSubstr(std::string(c.object) == "letter" ? "letter-" : "-complete"));
         EXPECT_THAT(game.traced("rig " + std::string(c.object) + " play"), ::testing::SizeIs(1));
     }
     Game game;
