@@ -479,6 +479,40 @@ TEST_F(WindowTest, ARigsAnimationShowsAsTheMotionTheSceneNames) {
 
 // ---- the window's shape, closing it ---------------------------------------------------------
 
+TEST(WindowFullscreen, WithoutAWindowManagerTheWindowFillsTheScreenItDraws) {
+    // No window manager runs on the private display: nobody but the game sizes its window.
+    PrivateDisplay display(1600, 900);
+    ASSERT_TRUE(display.ready());
+    TempFolder temp, data;
+    const fs::path content = makeContent(temp.path() / "content");
+    // A red mark in the bottom right corner of the canvas: cropped, it would not be seen.
+    json corner = {
+        {"name", "corner"},
+        {"components",
+         {{{"type", "Image"}, {"color", {1, 0, 0}}},
+          {{"type", "Layout"}, {"anchor", "bottomRight"}, {"rect", {-50, 50, 100, 100}}}}}};
+    json canvas = {{"name", "Canvas"}, {"children", json::array({corner})}};
+    json scene = {{"objects", json::array({kCamera, canvas})}};
+    writeScene(temp.path() / "scenes", "corner", scene);
+    ZoranoProcess game(
+        display,
+        {"--window", "--fullscreen", "--scenes", (temp.path() / "scenes").string(), "--first",
+         "corner", "--data", data.path().string(), "--content", content.string(), "--no-network"},
+        temp.path() / "trace.txt");
+    unsigned long w = 0;
+    ASSERT_TRUE(waitFor([&] { return (w = display.findWindow("Zorano")) != 0; })) << game.trace();
+    EXPECT_TRUE(waitFor([&] {
+        return display.windowSize(w) == std::pair{1600, 900};
+    })) << display.windowSize(w).first
+        << "x" << display.windowSize(w).second;
+    EXPECT_TRUE(waitFor([&] {
+        auto c = display.pixel(1600 - 20, 900 - 20);
+        return c.r > 200 && c.g < 60 && c.b < 60;
+    })) << "the corner of the canvas is not on the screen";
+    display.close(w);
+    EXPECT_EQ(game.wait(), 0);
+}
+
 TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAndClosingItSavesAndEnds) {
     const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
     ZoranoProcess game(display, base(scenes, "start"), temp.path() / "trace.txt");
