@@ -222,7 +222,7 @@ def word_scene(word, index, count, scene, next_scene):
                               "animations": {"arrow": 1, "idle": 2},
                               "motions": {"idle": "bob", "arrow": "pulse"}},
                              sprite("dog-pointing", 1)]}]},
-        {"name": "stars", "active": False, "position": [-3.8, 3.6], "scale": [0.6, 0.6, 1],
+        {"name": "stars", "active": False, "position": [-3.0, 3.6], "scale": [0.6, 0.6, 1],
          "components": [sprite("stars", 5)]},
         {"name": "coins", "active": False, "position": [7, 4],
          "components": [sprite("coins", 6)]},
