@@ -256,7 +256,7 @@ TEST(MenuScenes, TheHomeMenuOpensEveryGameAndTheBackKeyReturnsToIt) {
 TEST(MenuScenes, EveryScreenHasADrawnButtonThatGoesHome) {
     // A phone has no Escape key: the child leaves by what is drawn, at any time.
     for (const char* scene :
-         {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2", "L9-6"}) {
+         {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2", "L9-4"}) {
         for (double after : {0.5, 7.0}) {
             SCOPED_TRACE(std::string(scene) + " after " + std::to_string(after) + " s");
             Game game;
