@@ -51,8 +51,10 @@ test-san:
 	@cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The session benchmark runs in a process of its own: its memory is the game's alone.
 bench: build
-	./$(BUILD)/bench/zorano_bench
+	./$(BUILD)/bench/zorano_bench --benchmark_filter='^[^S]|^Screen/'
+	./$(BUILD)/bench/zorano_bench --benchmark_filter='^Session/'
 
 # Every fuzz target for FUZZ_SECONDS on FUZZ_JOBS processes (clang's libFuzzer, ASan+UBSan);
 # what they find lands in fuzz/found/. FUZZ_TARGETS picks some of them.

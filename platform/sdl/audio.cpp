@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -108,6 +109,27 @@ void Sound::sync(Engine& engine) {
         } else {
             ++it;
         }
+    }
+    if (engine.activeSceneName() != scene_) {
+        if (!scene_.empty()) releaseUnplayed();
+        scene_ = engine.activeSceneName();
+    }
+}
+
+void Sound::releaseUnplayed() {
+    // Clips of the scene left behind go; what plays on (music kept across scenes) stays.
+    std::set<Mix_Chunk*> playing;
+    for (auto& [source, p] : playing_)
+        if (owns(p)) playing.insert(p.chunk);
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        if (!it->second || playing.count(it->second)) {
+            ++it;
+            continue;
+        }
+        for (auto& [source, p] : playing_)
+            if (p.chunk == it->second) p.chunk = nullptr, p.channel = -1;
+        Mix_FreeChunk(it->second);
+        it = chunks_.erase(it);
     }
 }
 

@@ -41,6 +41,7 @@ private:
     Mix_Chunk* chunk(const std::string& clip);
     bool owns(const Playing& p) const;
     void halt(Playing& p);
+    void releaseUnplayed();  // frees the clips nothing plays (the scene changed)
 
     const ContentFolder& content_;
     bool open_ = false;
@@ -48,6 +49,7 @@ private:
     std::unordered_map<std::uint64_t, Playing> playing_;  // by audio source
     std::uint64_t pass_ = 0;
     double nextEnd_ = 0;
+    std::string scene_;
 };
 
 }  // namespace zorano::sdl

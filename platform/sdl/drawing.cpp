@@ -1,14 +1,19 @@
 #include "platform/sdl/drawing.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <numbers>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -94,6 +99,16 @@ SDL_Surface* shrunk(SDL_Surface* s, float density) {
     }
     SDL_FreeSurface(s);
     return to;
+}
+
+// An opaque picture without its alpha channel: faded (a curtain, a fade-in) it blends with one
+// alpha for the whole picture, much faster than with one per pixel; else the picture itself.
+SDL_Surface* withoutAlphaWhenOpaque(SDL_Surface* s) {
+    if (!s->format->Amask || !opaque(s)) return s;
+    SDL_Surface* solid = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    if (!solid) return s;
+    SDL_FreeSurface(s);
+    return solid;
 }
 
 // The largest rectangle of a picture's proportions inside the box, centred in it.
@@ -248,18 +263,28 @@ void Drawing::dropHidden(DrawList& list) const {
     }
 }
 
+SDL_Surface* Drawing::heldAtDrawnSize(SDL_Surface* s, SDL_FPoint drawn) const {
+    // A picture drawn smaller than its own size is held at the size it is first drawn, so that
+    // it is copied without scaling (a scaled copy that blends costs many times a plain one); a
+    // big one whose size is not known yet, or that starts tiny (a pop), at the window's density.
+    const bool big = static_cast<long>(s->w) * s->h > kShrinkAbovePixels;
+    const float fit =
+        std::max(drawn.x / static_cast<float>(s->w), drawn.y / static_cast<float>(s->h));
+    float scale = fit;
+    if (fit < (big ? density_ * 0.75f : 0.5f)) scale = big ? density_ : 1;
+    return scale < 0.98f ? shrunk(s, scale) : s;
+}
+
 const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_FPoint drawn) {
     auto [it, fresh] = pictures_.try_emplace(file.string());
+    it->second.used = generation_;
     if (fresh) {
         if (SDL_Surface* s = IMG_Load(file.c_str())) {
             const int w = s->w, h = s->h;  // its size in the scene stays the picture's own
-            // A big picture is held at the size it is first drawn (then copied without
-            // scaling), or at the window's density when that is larger.
-            const float scale = std::max(density_, std::max(drawn.x / static_cast<float>(w),
-                                                            drawn.y / static_cast<float>(h)));
-            if (scale < 0.98f && static_cast<long>(w) * h > kShrinkAbovePixels)
-                s = shrunk(s, scale);
-            it->second = {SDL_CreateTextureFromSurface(renderer_, s), w, h, 0, opaque(s)};
+            s = heldAtDrawnSize(s, drawn);
+            s = withoutAlphaWhenOpaque(s);
+            it->second = {SDL_CreateTextureFromSurface(renderer_, s), w, h, 0, !s->format->Amask};
+            it->second.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
             SDL_FreeSurface(s);
         }
         if (!it->second.texture)
@@ -301,6 +326,7 @@ TTF_Font* Drawing::font(const std::string& name, int px) {
 
 TTF_Font* Drawing::fontFile(const std::string& file, int px) {
     px = std::clamp(px, 4, 400);
+    fontUsed_[{file, px}] = generation_;
     auto [it, opened] = fonts_.try_emplace({file, px}, nullptr);
     if (opened) {
         it->second = TTF_OpenFont(file.c_str(), px);
@@ -350,6 +376,7 @@ void Drawing::addText(DrawList& out, const std::string& fontName, int px, const 
                 f ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, wrapWidth)
                   : nullptr) {
             it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0};
+            it->second.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
             SDL_FreeSurface(s);
         }
     }
@@ -695,6 +722,71 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     }
     dropHidden(out);
     evictTexts();
+    markShown(out);
+    if (engine.activeSceneName() != scene_) {
+        if (!scene_.empty()) releaseLeftBehind();
+        scene_ = engine.activeSceneName();
+    }
+}
+
+// ---- what is held for speed, and what a scene leaves behind ---------------------------------
+
+void Drawing::markShown(const DrawList& list) {
+    for (const DrawItem& item : list.items)
+        if (item.kind == DrawItem::Kind::picture)
+            if (auto it = pictures_.find(item.key); it != pictures_.end())
+                it->second.used = generation_;
+}
+
+bool Drawing::holdsPicture(const std::filesystem::path& file) const {
+    auto it = pictures_.find(file.string());
+    return it != pictures_.end() && it->second.texture;
+}
+
+std::size_t Drawing::heldBytes() const {
+    std::size_t bytes = 0;
+    for (const auto* cache : {&pictures_, &texts_})
+        for (const auto& [key, t] : *cache) bytes += t.texture ? t.bytes : 0;
+    return bytes;
+}
+
+void Drawing::releaseLeftBehind() {
+    // Not shown now: kept, the most recently shown first, while they fit in the budget. A
+    // picture not shown in the first frame of the scene comes back from its file when it is.
+    struct Entry {
+        std::unordered_map<std::string, Texture>* cache;
+        std::string key;
+        std::uint64_t used;
+        std::size_t bytes;
+    };
+    std::vector<Entry> idle;
+    for (auto* cache : {&pictures_, &texts_})
+        for (auto& [key, t] : *cache)
+            if (t.used < generation_) idle.push_back({cache, key, t.used, t.texture ? t.bytes : 0});
+    std::sort(idle.begin(), idle.end(),
+              [](const Entry& a, const Entry& b) { return a.used > b.used; });
+    std::size_t kept = 0;
+    for (const Entry& e : idle) {
+        if (e.bytes == 0 || kept + e.bytes <= keepBudget_) {  // unreadable: remembered as such
+            kept += e.bytes;
+            continue;
+        }
+        auto it = e.cache->find(e.key);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        e.cache->erase(it);
+    }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (fontUsed_[it->first] >= generation_) {
+            ++it;
+            continue;
+        }
+        if (it->second) TTF_CloseFont(it->second);
+        fontUsed_.erase(it->first);
+        it = fonts_.erase(it);
+    }
+#ifdef __GLIBC__
+    malloc_trim(0);  // what was freed goes back to the system, not only to the heap
+#endif
 }
 
 void Drawing::evictTexts() {
@@ -707,51 +799,226 @@ void Drawing::evictTexts() {
     });
 }
 
-void Drawing::render(const DrawList& list) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bands
-    SDL_RenderClear(renderer_);
-    const SDL_Rect area{list.area.x, list.area.y, list.area.w, list.area.h};
-    const SDL_Rect cam{list.camX, list.camY, list.camW, list.camH};
-    SDL_RenderSetClipRect(renderer_, &area);
-    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
-    SDL_RenderFillRect(renderer_, &cam);
-    bool worldClip = false;
-    for (const DrawItem& item : list.items) {
-        if (item.world != worldClip) {
-            worldClip = item.world;
-            SDL_RenderSetClipRect(renderer_, worldClip ? &cam : &area);
+// ---- drawing onto the window: all of it, or the regions that changed ----------------------
+
+namespace {
+using PartClock = std::chrono::steady_clock;
+
+// Milliseconds since `from`, which moves on to now.
+double lap(PartClock::time_point& from) {
+    const auto now = PartClock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - from).count();
+    from = now;
+    return ms;
+}
+
+SDL_Rect overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+SDL_Rect areaRect(const DrawList& list) {
+    return {list.area.x, list.area.y, list.area.w, list.area.h};
+}
+SDL_Rect cameraRect(const DrawList& list) {
+    return overlap(areaRect(list), {list.camX, list.camY, list.camW, list.camH});
+}
+
+bool coversArea(const DrawList& list, const DrawItem& item) {
+    const GameArea& a = list.area;
+    return item.kind == DrawItem::Kind::picture && item.angle == 0 && item.x <= a.x &&
+           item.y <= a.y && item.x + item.w >= a.x + a.w && item.y + item.h >= a.y + a.h;
+}
+
+std::size_t hashItem(const DrawItem& item) {
+    std::size_t h = std::hash<std::string>{}(item.key);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (float f : {item.x, item.y, item.w, item.h, item.angle}) mix(std::hash<float>{}(f));
+    mix((std::size_t{item.r} << 24) | (std::size_t{item.g} << 16) | (std::size_t{item.b} << 8) |
+        item.a);
+    mix(static_cast<std::size_t>(item.kind) * 2 + (item.world ? 1 : 0));
+    return h;
+}
+
+long pixelsOf(const SDL_Rect& r) {
+    return static_cast<long>(r.w) * r.h;
+}
+}  // namespace
+
+SDL_Rect itemBounds(const DrawList& list, const DrawItem& item) {
+    float x0 = item.x, y0 = item.y, x1 = item.x + item.w, y1 = item.y + item.h;
+    if (item.angle != 0) {  // turned about its centre: within the circle through its corners
+        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        const float r = std::hypot(item.w, item.h) / 2;
+        x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+    }
+    auto px = [](float v) {  // far outside any window: clipped below anyway
+        return std::clamp(v, -1048576.0f, 1048576.0f);
+    };
+    const int left = static_cast<int>(std::floor(px(x0))) - 1;
+    const int top = static_cast<int>(std::floor(px(y0))) - 1;
+    const int right = static_cast<int>(std::ceil(px(x1))) + 1;
+    const int bottom = static_cast<int>(std::ceil(px(y1))) + 1;
+    return overlap({left, top, right - left, bottom - top},
+                   item.world ? cameraRect(list) : areaRect(list));
+}
+
+std::optional<std::vector<SDL_Rect>> changedRegions(const DrawList& before, const DrawList& after) {
+    if (before.area != after.area || before.camX != after.camX || before.camY != after.camY ||
+        before.camW != after.camW || before.camH != after.camH)
+        return std::nullopt;
+    // Each item of the new picture is paired with an equal one of the old, the earliest free
+    // one; those that find none, and the old ones left over, are the changes.
+    std::unordered_multimap<std::size_t, std::size_t> old;
+    old.reserve(before.items.size());
+    for (std::size_t i = 0; i < before.items.size(); ++i) old.emplace(hashItem(before.items[i]), i);
+    std::vector<bool> paired(before.items.size(), false);
+    std::vector<SDL_Rect> boxes;
+    std::size_t last = 0;
+    bool any = false;
+    for (const DrawItem& item : after.items) {
+        auto [from, to] = old.equal_range(hashItem(item));
+        std::optional<std::size_t> best;
+        for (auto it = from; it != to; ++it)
+            if (!paired[it->second] && before.items[it->second] == item &&
+                (!best || it->second < *best))
+                best = it->second;
+        if (!best) {
+            boxes.push_back(itemBounds(after, item));
+            continue;
         }
-        SDL_FRect dst{item.x, item.y, item.w, item.h};
-        switch (item.kind) {
-            case DrawItem::Kind::fill:
-            case DrawItem::Kind::frame:
-                SDL_SetRenderDrawColor(renderer_, item.r, item.g, item.b, item.a);
-                if (item.kind == DrawItem::Kind::fill)
-                    SDL_RenderFillRectF(renderer_, &dst);
-                else
-                    SDL_RenderDrawRectF(renderer_, &dst);
-                break;
-            case DrawItem::Kind::picture:
-            case DrawItem::Kind::text: {
-                const Texture* texture = nullptr;
-                if (item.kind == DrawItem::Kind::picture) {
-                    texture = picture(item.key, {item.w, item.h});  // loaded when first seen
-                } else if (auto it = texts_.find(item.key); it != texts_.end()) {
-                    texture = &it->second;
-                }
-                if (!texture || !texture->texture) break;
-                SDL_Texture* t = texture->texture;
-                SDL_SetTextureColorMod(t, item.r, item.g, item.b);
-                SDL_SetTextureAlphaMod(t, item.a);
-                SDL_SetTextureBlendMode(
-                    t, texture->opaque && item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+        if (any && *best < last) return std::nullopt;  // the same items in another order
+        paired[*best] = true;
+        last = *best;
+        any = true;
+    }
+    for (std::size_t i = 0; i < before.items.size(); ++i)
+        if (!paired[i]) boxes.push_back(itemBounds(before, before.items[i]));
+    std::erase_if(boxes, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+
+    // Overlapping or touching boxes become one; many small ones become their bounding box.
+    constexpr std::size_t kMostRegions = 24;
+    if (boxes.size() > kMostRegions) {
+        SDL_Rect all = boxes.front();
+        for (const SDL_Rect& b : boxes) SDL_UnionRect(&all, &b, &all);
+        boxes = {all};
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const SDL_Rect grown{boxes[i].x - 4, boxes[i].y - 4, boxes[i].w + 8,
+                                     boxes[i].h + 8};
+                if (!SDL_HasIntersection(&grown, &boxes[j])) continue;
+                SDL_UnionRect(&boxes[i], &boxes[j], &boxes[i]);
+                boxes.erase(boxes.begin() + static_cast<long>(j));
+                merged = true;
                 break;
             }
+    }
+    long pixels = 0;
+    for (const SDL_Rect& b : boxes) pixels += pixelsOf(b);
+    if (pixels * 10 > pixelsOf(areaRect(after)) * 6) return std::nullopt;  // most of it: all
+    return boxes;
+}
+
+void Drawing::render(const DrawList& list) {
+    parts_ = {};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    drawItems(list, {0, 0, w, h});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Drawing::renderRegions(const DrawList& list, const std::vector<SDL_Rect>& regions) {
+    parts_ = {};
+    for (const SDL_Rect& r : regions) drawItems(list, r);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Drawing::drawItems(const DrawList& list, const SDL_Rect& clip) {
+    auto clock = PartClock::now();
+    const SDL_Rect area = overlap(clip, areaRect(list));
+    const SDL_Rect cam = overlap(area, cameraRect(list));
+    parts_.pixels += pixelsOf(clip);
+    // The letterbox bands, then the camera's backdrop unless a full-screen opaque picture
+    // covers it (the first item, drawn as it is).
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!SDL_RectEquals(&cam, &clip)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
+    bool backdrop = true;
+    if (!list.items.empty() && coversArea(list, list.items.front())) {
+        const DrawItem& first = list.items.front();
+        auto it = pictures_.find(first.key);
+        backdrop =
+            it == pictures_.end() || !it->second.texture || !it->second.opaque || first.a != 255;
+    }
+    if (backdrop && cam.w > 0 && cam.h > 0) {
+        SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
+        SDL_RenderFillRect(renderer_, &cam);
+    }
+    SDL_RenderFlush(renderer_);
+    parts_.clear += lap(clock);
+    if (area.w <= 0 || area.h <= 0) return;
+
+    std::optional<bool> worldClip;
+    for (const DrawItem& item : list.items) {
+        const SDL_Rect bounds = itemBounds(list, item);
+        if (!SDL_HasIntersection(&bounds, &area)) continue;
+        if (item.world != worldClip) {
+            worldClip = item.world;
+            SDL_RenderSetClipRect(renderer_, item.world ? &cam : &area);
+        }
+        drawItem(item);
+        SDL_RenderFlush(renderer_);
+        ++parts_.items;
+        const double ms = lap(clock);
+        if (item.kind == DrawItem::Kind::text)
+            parts_.texts += ms;
+        else if (coversArea(list, item))
+            parts_.background += ms;
+        else if (item.world)
+            parts_.sprites += ms;
+        else
+            parts_.ui += ms;
+    }
+}
+
+void Drawing::drawItem(const DrawItem& item) {
+    SDL_FRect dst{item.x, item.y, item.w, item.h};
+    switch (item.kind) {
+        case DrawItem::Kind::fill:
+        case DrawItem::Kind::frame:
+            SDL_SetRenderDrawBlendMode(renderer_,
+                                       item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, item.r, item.g, item.b, item.a);
+            if (item.kind == DrawItem::Kind::fill)
+                SDL_RenderFillRectF(renderer_, &dst);
+            else
+                SDL_RenderDrawRectF(renderer_, &dst);
+            break;
+        case DrawItem::Kind::picture:
+        case DrawItem::Kind::text: {
+            const Texture* texture = nullptr;
+            if (item.kind == DrawItem::Kind::picture) {
+                texture = picture(item.key, {item.w, item.h});  // loaded when first seen
+            } else if (auto it = texts_.find(item.key); it != texts_.end()) {
+                texture = &it->second;
+            }
+            if (!texture || !texture->texture) break;
+            SDL_Texture* t = texture->texture;
+            SDL_SetTextureColorMod(t, item.r, item.g, item.b);
+            SDL_SetTextureAlphaMod(t, item.a);
+            SDL_SetTextureBlendMode(
+                t, texture->opaque && item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+            break;
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 }  // namespace zorano::sdl
