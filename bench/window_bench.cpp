@@ -240,14 +240,18 @@ void session(benchmark::State& state) {
             if (next > 2 * scenes.size()) player.pump(e);
         };
         long frames = 0;
-        loop.frameStats = [&](const sdl::FrameStat&) {
-            if (++frames % 30 == 0) peakSampled = std::max(peakSampled, statusMegabytes("VmRSS"));
+        std::string peakScene;
+        loop.frameStats = [&](const sdl::FrameStat& f) {
+            const double rss = statusMegabytes("VmRSS");
+            if (rss > peakSampled) peakSampled = rss, peakScene = f.scene;
+            ++frames;
         };
         game.window->run(*game.engine, loop);
         state.counters["screens"] = static_cast<double>(2 * scenes.size() + 1);
         state.counters["final_rss_mb"] = statusMegabytes("VmRSS");
         state.counters["peak_rss_mb"] = statusMegabytes("VmHWM");
         state.counters["peak_sampled_mb"] = peakSampled;
+        state.SetLabel("highest after a frame of " + peakScene);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/drawing.h"
 
 #include <SDL_image.h>
+#include <png.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -8,8 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -109,6 +114,124 @@ SDL_Surface* withoutAlphaWhenOpaque(SDL_Surface* s) {
     if (!solid) return s;
     SDL_FreeSurface(s);
     return solid;
+}
+
+// ---- big pictures decoded straight to the size they are held at ----------------------------
+
+// What decodeShrunkPng() holds while it reads: plain memory, volatile because libpng leaves by
+// longjmp and what was set after the setjmp must be read back as it is.
+struct PngRead {
+    std::FILE* volatile file = nullptr;
+    png_structp volatile png = nullptr;
+    png_infop volatile info = nullptr;
+    png_bytep volatile row = nullptr;
+    std::uint32_t* volatile sums = nullptr;  // per held pixel: r*a, g*a, b*a, a, count
+    std::uint32_t* volatile bins = nullptr;  // per column of the picture: where its sums start
+    SDL_Surface* volatile out = nullptr;
+};
+
+void finish(PngRead& r, bool keepOut) {
+    png_structp png = r.png;
+    png_infop info = r.info;
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (r.file) std::fclose(r.file);
+    std::free(r.row);
+    std::free(r.sums);
+    std::free(r.bins);
+    if (!keepOut && r.out) SDL_FreeSurface(r.out);
+    r.file = nullptr;
+    r.png = nullptr;
+    r.info = nullptr;
+    r.row = nullptr;
+    r.sums = nullptr;
+    r.bins = nullptr;
+    r.out = nullptr;
+}
+
+// A PNG read row by row into `scale` of its size, each held pixel the average of the picture's
+// pixels it covers (weighted by their alpha, so that see-through edges keep their colour): the
+// picture never stands in memory at its full size. Null when libpng cannot read it this way
+// (an interlaced file, a broken one): the caller decodes it whole.
+SDL_Surface* decodeShrunkPng(const std::filesystem::path& file, float scale) {
+    PngRead r;
+    r.file = std::fopen(file.c_str(), "rb");
+    if (!r.file) return nullptr;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (r.png) r.info = png_create_info_struct(r.png);
+    if (!r.info) {
+        finish(r, false);
+        return nullptr;
+    }
+    if (setjmp(png_jmpbuf(r.png))) {
+        finish(r, false);
+        return nullptr;
+    }
+    png_init_io(r.png, r.file);
+    png_read_info(r.png, r.info);
+    const png_uint_32 w = png_get_image_width(r.png, r.info);
+    const png_uint_32 h = png_get_image_height(r.png, r.info);
+    const int colour = png_get_color_type(r.png, r.info);
+    if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE || w == 0 || h == 0) {
+        finish(r, false);
+        return nullptr;
+    }
+    // Every kind of PNG as 8-bit RGBA.
+    png_set_strip_16(r.png);
+    png_set_packing(r.png);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+    if (colour == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(r.png);
+    if (png_get_valid(r.png, r.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(r.png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(r.png);
+    png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);  // no effect when it has alpha already
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != w * 4) {
+        finish(r, false);
+        return nullptr;
+    }
+    const int ow = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int oh = std::max(1, static_cast<int>(std::lround(h * scale)));
+    r.out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
+    r.row = static_cast<png_bytep>(std::malloc(w * 4));
+    r.sums = static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(ow) * 5, 4));
+    r.bins = static_cast<std::uint32_t*>(std::malloc(w * sizeof(std::uint32_t)));
+    if (!r.out || !r.row || !r.sums || !r.bins) {
+        finish(r, false);
+        return nullptr;
+    }
+    for (png_uint_32 x = 0; x < w; ++x)
+        r.bins[x] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(x) * ow / w * 5);
+    auto flush = [&](int oy) {  // one held row from the sums, which start over
+        auto* dst = static_cast<std::uint8_t*>(r.out->pixels) + oy * r.out->pitch;
+        for (int ox = 0; ox < ow; ++ox) {
+            std::uint32_t* p = r.sums + ox * 5;
+            const std::uint32_t alpha = p[3], count = std::max<std::uint32_t>(p[4], 1);
+            for (int c = 0; c < 3; ++c)
+                dst[ox * 4 + c] = static_cast<std::uint8_t>(alpha ? p[c] / alpha : 0);
+            dst[ox * 4 + 3] = static_cast<std::uint8_t>(alpha / count);
+            std::fill(p, p + 5, 0u);
+        }
+    };
+    int held = 0;  // the held row the sums are for
+    for (png_uint_32 y = 0; y < h; ++y) {
+        png_read_row(r.png, r.row, nullptr);  // (r.png and r.row are read once a row)
+        const int oy = static_cast<int>(static_cast<std::uint64_t>(y) * oh / h);
+        if (oy != held) flush(held), held = oy;
+        const png_bytep row = r.row;
+        std::uint32_t* const sums = r.sums;
+        const std::uint32_t* const bins = r.bins;
+        for (png_uint_32 x = 0; x < w; ++x) {
+            const png_bytep px = row + x * 4;
+            std::uint32_t* p = sums + bins[x];
+            const std::uint32_t a = px[3];
+            p[0] += px[0] * a, p[1] += px[1] * a, p[2] += px[2] * a, p[3] += a, ++p[4];
+        }
+    }
+    flush(held);
+    png_read_end(r.png, nullptr);
+    SDL_Surface* out = r.out;
+    finish(r, true);
+    return out;
 }
 
 // The largest rectangle of a picture's proportions inside the box, centred in it.
@@ -212,6 +335,7 @@ Drawing::Drawing(SDL_Renderer* renderer, const ContentFolder& content)
 }
 
 Drawing::~Drawing() {
+    dropReadAhead();
     for (auto& [k, t] : pictures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts_)
@@ -263,25 +387,37 @@ void Drawing::dropHidden(DrawList& list) const {
     }
 }
 
-SDL_Surface* Drawing::heldAtDrawnSize(SDL_Surface* s, SDL_FPoint drawn) const {
+float Drawing::heldScale(int w, int h, SDL_FPoint drawn) const {
     // A picture drawn smaller than its own size is held at the size it is first drawn, so that
     // it is copied without scaling (a scaled copy that blends costs many times a plain one); a
     // big one whose size is not known yet, or that starts tiny (a pop), at the window's density.
-    const bool big = static_cast<long>(s->w) * s->h > kShrinkAbovePixels;
-    const float fit =
-        std::max(drawn.x / static_cast<float>(s->w), drawn.y / static_cast<float>(s->h));
-    float scale = fit;
-    if (fit < (big ? density_ * 0.75f : 0.5f)) scale = big ? density_ : 1;
-    return scale < 0.98f ? shrunk(s, scale) : s;
+    const bool big = static_cast<long>(w) * h > kShrinkAbovePixels;
+    const float fit = std::max(drawn.x / static_cast<float>(w), drawn.y / static_cast<float>(h));
+    if (fit < (big ? density_ * 0.75f : 0.5f)) return big ? density_ : 1;
+    return fit < 0.98f ? fit : 1;
 }
 
 const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_FPoint drawn) {
     auto [it, fresh] = pictures_.try_emplace(file.string());
     it->second.used = generation_;
     if (fresh) {
-        if (SDL_Surface* s = IMG_Load(file.c_str())) {
-            const int w = s->w, h = s->h;  // its size in the scene stays the picture's own
-            s = heldAtDrawnSize(s, drawn);
+        // A big PNG whose size is known from its header is read straight to the size it is
+        // held at; any other picture is decoded whole, then shrunk.
+        SDL_Surface* s = nullptr;
+        int w = 0, h = 0;  // its size in the scene stays the picture's own
+        if (auto known = headerSizes_.find(file.string()); known != headerSizes_.end()) {
+            w = known->second.x, h = known->second.y;
+            const float scale = heldScale(w, h, drawn);
+            s = readAhead(file.string(), scale);
+            if (!s && scale < 1 && static_cast<long>(w) * h > kShrinkAbovePixels)
+                s = decodeShrunkPng(file, scale);
+        }
+        if (!s && (s = IMG_Load(file.c_str()))) {
+            w = s->w, h = s->h;
+            const float scale = heldScale(w, h, drawn);
+            if (scale < 1) s = shrunk(s, scale);
+        }
+        if (s) {
             s = withoutAlphaWhenOpaque(s);
             it->second = {SDL_CreateTextureFromSurface(renderer_, s), w, h, 0, !s->format->Amask};
             it->second.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
@@ -726,10 +862,51 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     if (engine.activeSceneName() != scene_) {
         if (!scene_.empty()) releaseLeftBehind();
         scene_ = engine.activeSceneName();
+        readAheadHidden(engine, ppu);
     }
 }
 
 // ---- what is held for speed, and what a scene leaves behind ---------------------------------
+
+void Drawing::readAheadHidden(Engine& engine, float ppu) {
+    // The big pictures of the world's hidden sprites (a second page, a sign that shows later)
+    // are decoded on other threads while the scene plays, at the size they will be drawn, so
+    // that showing one costs no frame.
+    for (GameObject* o : engine.objects()) {
+        auto* sr = o->get<SpriteRenderer>();
+        if (o->activeInHierarchy() || !sr || sr->sprite().empty()) continue;
+        auto file = content_.sprite(sr->sprite());
+        if (!file || pictures_.count(file->string()) || ahead_.count(file->string())) continue;
+        auto size = pictureSize(*file);
+        if (!size || static_cast<long>(size->x) * size->y <= kShrinkAbovePixels) continue;
+        const Vec3 scale = o->transform().lossyScale();
+        const SDL_FPoint drawn{size->x / kPixelsPerUnit * std::abs(scale.x) * ppu,
+                               size->y / kPixelsPerUnit * std::abs(scale.y) * ppu};
+        const float held = heldScale(size->x, size->y, drawn);
+        if (held >= 1) continue;
+        ahead_[file->string()] = {held, std::async(std::launch::async, [path = *file, held] {
+                                      return decodeShrunkPng(path, held);
+                                  })};
+    }
+}
+
+SDL_Surface* Drawing::readAhead(const std::string& file, float scale) {
+    auto it = ahead_.find(file);
+    if (it == ahead_.end()) return nullptr;
+    SDL_Surface* s = it->second.surface.get();              // waits when it is not done yet
+    if (s && std::abs(it->second.scale - scale) > 0.01f) {  // drawn at another size after all
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    ahead_.erase(it);
+    return s;
+}
+
+void Drawing::dropReadAhead() {
+    for (auto& [file, ahead] : ahead_)
+        if (SDL_Surface* s = ahead.surface.get()) SDL_FreeSurface(s);
+    ahead_.clear();
+}
 
 void Drawing::markShown(const DrawList& list) {
     for (const DrawItem& item : list.items)
@@ -751,6 +928,7 @@ std::size_t Drawing::heldBytes() const {
 }
 
 void Drawing::releaseLeftBehind() {
+    dropReadAhead();
     // Not shown now: kept, the most recently shown first, while they fit in the budget. A
     // picture not shown in the first frame of the scene comes back from its file when it is.
     struct Entry {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -136,7 +137,8 @@ private:
     // A picture's texture, loaded the first time it is asked for (null: unreadable).
     // `drawn`: the size it is drawn at, in window pixels, when known.
     const Texture* picture(const std::filesystem::path& file, SDL_FPoint drawn = {0, 0});
-    SDL_Surface* heldAtDrawnSize(SDL_Surface* s, SDL_FPoint drawn) const;
+    // The share of its size a picture of w x h is held at, drawn at `drawn` (0: not known).
+    float heldScale(int w, int h, SDL_FPoint drawn) const;
     // A picture's size in pixels without loading it (from a PNG's header); none when it
     // cannot be read.
     std::optional<SDL_Point> pictureSize(const std::filesystem::path& file);
@@ -173,6 +175,14 @@ private:
     // Marks what `list` shows as used now; releases what the scene left behind.
     void markShown(const DrawList& list);
     void releaseLeftBehind();
+    struct ReadAhead {
+        float scale;  // the share of its size it is decoded at
+        std::future<SDL_Surface*> surface;
+    };
+    std::unordered_map<std::string, ReadAhead> ahead_;  // by file
+    void readAheadHidden(Engine& engine, float ppu);
+    SDL_Surface* readAhead(const std::string& file, float scale);  // null: none at that scale
+    void dropReadAhead();
     // Draws the items of `list` that touch `clip` (window pixels), adding to parts_.
     void drawItems(const DrawList& list, const SDL_Rect& clip);
     void drawItem(const DrawItem& item);
