@@ -862,28 +862,42 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     if (engine.activeSceneName() != scene_) {
         if (!scene_.empty()) releaseLeftBehind();
         scene_ = engine.activeSceneName();
-        readAheadHidden(engine, ppu);
+        readAheadHidden(engine, ppu, area.h / kCanvasHeight);
     }
 }
 
 // ---- what is held for speed, and what a scene leaves behind ---------------------------------
 
-void Drawing::readAheadHidden(Engine& engine, float ppu) {
-    // The big pictures of the world's hidden sprites (a second page, a sign that shows later)
-    // are decoded on other threads while the scene plays, at the size they will be drawn, so
-    // that showing one costs no frame.
+void Drawing::readAheadHidden(Engine& engine, float ppu, float unit) {
+    // The big pictures of hidden sprites and images (a second page, a loading screen that shows
+    // later) are decoded on other threads while the scene plays, at the size they will likely
+    // be drawn, so that showing one costs no frame; as many as fit in a budget.
+    std::size_t bytes = 0;
     for (GameObject* o : engine.objects()) {
+        if (o->activeInHierarchy()) continue;
         auto* sr = o->get<SpriteRenderer>();
-        if (o->activeInHierarchy() || !sr || sr->sprite().empty()) continue;
-        auto file = content_.sprite(sr->sprite());
+        auto* image = o->get<Image>();
+        const std::string& sprite = sr ? sr->sprite() : image ? image->sprite() : std::string();
+        if (sprite.empty()) continue;
+        auto file = content_.sprite(sprite);
         if (!file || pictures_.count(file->string()) || ahead_.count(file->string())) continue;
         auto size = pictureSize(*file);
         if (!size || static_cast<long>(size->x) * size->y <= kShrinkAbovePixels) continue;
         const Vec3 scale = o->transform().lossyScale();
-        const SDL_FPoint drawn{size->x / kPixelsPerUnit * std::abs(scale.x) * ppu,
-                               size->y / kPixelsPerUnit * std::abs(scale.y) * ppu};
-        const float held = heldScale(size->x, size->y, drawn);
-        if (held >= 1) continue;
+        float k = 0;  // window pixels per picture pixel
+        if (sr) {
+            k = std::abs(scale.x) * ppu / kPixelsPerUnit;
+        } else if (image->size().x > 0 && image->size().y > 0) {  // fitted into its box
+            k = std::min(image->size().x * std::abs(scale.x) / size->x,
+                         image->size().y * std::abs(scale.y) / size->y) *
+                unit;
+        } else {
+            k = std::abs(scale.x) * unit;
+        }
+        const float held = heldScale(size->x, size->y, {size->x * k, size->y * k});
+        const auto heldBytes = static_cast<std::size_t>(size->x * held * size->y * held * 4);
+        if (held >= 1 || bytes + heldBytes > kReadAheadBudget) continue;
+        bytes += heldBytes;
         ahead_[file->string()] = {held, std::async(std::launch::async, [path = *file, held] {
                                       return decodeShrunkPng(path, held);
                                   })};

@@ -9,7 +9,11 @@
 // the video player's poster, the immediate-mode labels and the toasts.
 //
 // Building the list loads what it needs (pictures, fonts, rendered texts) and is compared with
-// the previous frame's list, so that an unchanged picture is not drawn again.
+// the previous frame's list, so that an unchanged picture is not drawn again and a changed one
+// only where it changed. Pictures are held at the size they are drawn (a big PNG is read
+// straight to it), texts rendered once per text, font, size, alignment and wrap (their colour
+// is a tint); what a scene leaves behind is released when the next one shows, past a budget
+// of what is kept for speed.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -121,7 +125,7 @@ public:
     // scene changes, those it does not show are released, most recently shown kept first while
     // they fit in the budget, and the fonts it does not use are closed.
     void setKeepBudget(std::size_t bytes) { keepBudget_ = bytes; }
-    static constexpr std::size_t kKeepBudget = 6u << 20;
+    static constexpr std::size_t kKeepBudget = 4u << 20;
     bool holdsPicture(const std::filesystem::path& file) const;
     std::size_t heldBytes() const;  // of pictures and rendered texts
     std::size_t openFonts() const { return fonts_.size(); }
@@ -180,7 +184,8 @@ private:
         std::future<SDL_Surface*> surface;
     };
     std::unordered_map<std::string, ReadAhead> ahead_;  // by file
-    void readAheadHidden(Engine& engine, float ppu);
+    void readAheadHidden(Engine& engine, float ppu, float unit);
+    static constexpr std::size_t kReadAheadBudget = 4u << 20;
     SDL_Surface* readAhead(const std::string& file, float scale);  // null: none at that scale
     void dropReadAhead();
     // Draws the items of `list` that touch `clip` (window pixels), adding to parts_.

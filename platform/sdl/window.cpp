@@ -149,6 +149,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     // Pixel buffers (a decoded picture before it is shrunk, a text's surface) come from their
     // own mappings and go back to the system when freed, instead of raising the heap for good.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // The threads that read pictures ahead share the one heap instead of each growing its own.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     // The software renderer and no framebuffer acceleration: light and quick to start.
     setDefaultHint(SDL_HINT_RENDER_DRIVER, "software");

@@ -2,12 +2,15 @@
 // The desktop window: an SDL window with the software renderer, its frame loop and pacing.
 //
 // Frames follow the engine's phases as headless (fixed steps of 0.02 s of game time). The
-// picture is drawn only when what it shows changed. With the real clock, a still picture lets
-// the process sleep until input, the next timed step, the end of a playing clip or toast, or a
-// quarter of a second at most (so that counting done in per-frame updates stays on time); a
-// changing picture runs at 60 frames a second. With fixed frames (a run script on the virtual
-// clock) every frame lasts exactly the same game time, paced to the wall clock or as fast as
-// the machine draws, so that a screenshot at a game time is repeatable.
+// picture is drawn only when what it shows changed, and then only the regions that changed
+// (the window itself changed, or most of it: all of it). With the real clock, a still picture
+// lets the process sleep until input, the next timed step, the end of a playing clip or toast,
+// or a quarter of a second at most (so that counting done in per-frame updates stays on time);
+// a picture that the scene's own motions change runs at 30 frames a second, and one the child
+// drags or presses at 60 (moves of the pointer in between wait for the next frame). With fixed
+// frames (a run script on the virtual clock) every frame lasts exactly the same game time, paced to
+// the wall clock or as fast as the machine draws, so that a screenshot at a game time is
+// repeatable.
 //
 // This header does not include SDL: the rest of the game never does.
 #include <filesystem>
