@@ -125,7 +125,7 @@ public:
     // scene changes, those it does not show are released, most recently shown kept first while
     // they fit in the budget, and the fonts it does not use are closed.
     void setKeepBudget(std::size_t bytes) { keepBudget_ = bytes; }
-    static constexpr std::size_t kKeepBudget = 4u << 20;
+    static constexpr std::size_t kKeepBudget = 2u << 20;
     bool holdsPicture(const std::filesystem::path& file) const;
     std::size_t heldBytes() const;  // of pictures and rendered texts
     std::size_t openFonts() const { return fonts_.size(); }
