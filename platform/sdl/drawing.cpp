@@ -389,12 +389,14 @@ void Drawing::dropHidden(DrawList& list) const {
 
 float Drawing::heldScale(int w, int h, SDL_FPoint drawn) const {
     // A picture drawn smaller than its own size is held at the size it is first drawn, so that
-    // it is copied without scaling (a scaled copy that blends costs many times a plain one); a
-    // big one whose size is not known yet, or that starts tiny (a pop), at the window's density.
+    // it is copied without scaling (a scaled copy that blends costs many times a plain one),
+    // but never below the window's density: one that starts small (a pop) grows sharp. A big
+    // one whose size is not known yet is held at the window's density.
     const bool big = static_cast<long>(w) * h > kShrinkAbovePixels;
     const float fit = std::max(drawn.x / static_cast<float>(w), drawn.y / static_cast<float>(h));
-    if (fit < (big ? density_ * 0.75f : 0.5f)) return big ? density_ : 1;
-    return fit < 0.98f ? fit : 1;
+    if (fit <= 0) return big ? exactDensity_ : 1;
+    const float scale = std::max(fit, exactDensity_);
+    return scale < 0.98f ? scale : 1;
 }
 
 const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_FPoint drawn) {
@@ -568,6 +570,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         pictures_.clear();
         density_ = density;
     }
+    exactDensity_ = std::min(1.0f, area.h / kCanvasHeight);
     out.area = area;
     out.items.clear();
     targets.clear();

@@ -169,7 +169,8 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)
     std::uint64_t generation_ = 0;
-    float density_ = 1;  // window pixels per picture pixel, for pictures over the bar below
+    float density_ = 1;       // window pixels per picture pixel, for pictures over the bar below
+    float exactDensity_ = 1;  // the same, not rounded: the smallest a picture is held at
     static constexpr long kShrinkAbovePixels = 640L * 480;
     std::set<std::string> unknownMotions_;  // logged once each
     FrameParts parts_;
