@@ -51,8 +51,13 @@ test-san:
 	@cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The window benchmarks play on a private X server when there is no display (see
+# bench/README.md); the session benchmark runs in a process of its own, so that its memory is
+# the game's alone.
+BENCH_X = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp")
 bench: build
-	./$(BUILD)/bench/zorano_bench
+	$(BENCH_X) ./$(BUILD)/bench/zorano_bench --benchmark_filter='^[^S]|^Screen/'
+	$(BENCH_X) ./$(BUILD)/bench/zorano_bench --benchmark_filter='^Session/'
 
 # Every fuzz target for FUZZ_SECONDS on FUZZ_JOBS processes (clang's libFuzzer, ASan+UBSan);
 # what they find lands in fuzz/found/. FUZZ_TARGETS picks some of them.

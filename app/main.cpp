@@ -36,6 +36,8 @@ so that a run is repeatable.
   --fullscreen           the window fills the screen
   --size WxH             the window's size in pixels (default: 1280x720)
   --screenshot T FILE    write a PNG of the window at game time T (repeatable)
+  --frame-stats FILE     write each window frame's cost and what it drew to FILE (one
+                         tab-separated line a frame, milliseconds, after a header)
   --content DIR          folder of pictures, sounds, fonts and video posters (default:
                          the program's own, found beside it: build/content or the install)
   --fixed-frames         the window's frames follow the virtual clock even without a script
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> adsLoaded;
     sdl::WindowOptions window;
     std::vector<sdl::Screenshot> screenshots;
+    std::string frameStats;
 
     std::vector<std::string> args = effectiveArguments(argc, argv, mode == Mode::headless);
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -185,6 +188,8 @@ int main(int argc, char** argv) {
                 sdl::Screenshot shot{std::stod(at), file};
                 if (shot.at < 0) return fail("--screenshot takes a game time of 0 or more");
                 screenshots.push_back(shot);
+            } else if (a == "--frame-stats") {
+                frameStats = value();
             } else if (a == "--content") {
                 window.content = value();
                 contentGiven = true;
@@ -290,6 +295,17 @@ int main(int argc, char** argv) {
     } else if (!screenshots.empty()) {
         std::fprintf(stderr, "zorano: screenshots need the window; none is written headless\n");
     }
+    std::ofstream statsFile;
+    if (!frameStats.empty()) {
+        if (!win) {
+            std::fprintf(stderr,
+                         "zorano: frame stats need the window; none are written headless\n");
+        } else {
+            statsFile.open(frameStats);
+            if (!statsFile) return fail("cannot write the frame stats file " + frameStats);
+            statsFile << sdl::frameStatsHeader() << '\n';
+        }
+    }
 
     Platform platform =
         win ? makeWindowPlatform(*win, headless, fixedFrames) : makeHeadlessPlatform(headless);
@@ -318,6 +334,10 @@ int main(int argc, char** argv) {
         loop.paced = headless.realtime;
         loop.frameSeconds = headless.frameSeconds;
         loop.screenshots = screenshots;
+        if (statsFile.is_open())
+            loop.frameStats = [&statsFile](const sdl::FrameStat& f) {
+                statsFile << sdl::frameStatsLine(f) << '\n';
+            };
         runWindow(*win, game, script, loop);
     } else {
         runScript(game, script, limit >= 0 ? limit : 30);

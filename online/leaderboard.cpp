@@ -354,14 +354,14 @@ Task leaderBoardManager::menuManager() {
 }
 
 Task leaderBoardManager::ScoreUpdater(unsigned generation) {
-    // A wait shorter than a frame lasts one frame: at most one step per frame.
-    while (generation == counterGeneration_) {
-        if (displayScore < score) {
-            ++displayScore;
-            if (scoreUI) scoreUI->setText(std::to_string(displayScore));
-        }
+    // A wait shorter than a frame lasts one frame: at most one step per frame. At the score the
+    // counter stops (and asks for no more frames); a higher score starts it again.
+    while (generation == counterGeneration_ && displayScore < score) {
+        ++displayScore;
+        if (scoreUI) scoreUI->setText(std::to_string(displayScore));
         co_await seconds(scoreTimer);
     }
+    if (generation == counterGeneration_) counterRunning_ = false;
 }
 
 Task leaderBoardManager::loadImage(std::string url) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -31,6 +32,8 @@ Sound::Sound(const ContentFolder& content) : content_(content) {
 
 Sound::~Sound() {
     if (open_) {
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
         Mix_HaltChannel(-1);
         for (auto& [name, c] : chunks_)
             if (c) Mix_FreeChunk(c);
@@ -53,14 +56,62 @@ Mix_Chunk* Sound::chunk(const std::string& clip) {
 }
 
 bool Sound::owns(const Playing& p) const {
+    if (p.channel == kMusicChannel)
+        return music_ && musicOwner_ == &p && (Mix_PlayingMusic() || Mix_PausedMusic());
     return p.channel >= 0 && Mix_GetChunk(p.channel) == p.chunk &&
            (Mix_Playing(p.channel) || Mix_Paused(p.channel));
 }
 
 void Sound::halt(Playing& p) {
-    if (owns(p)) Mix_HaltChannel(p.channel);
+    if (owns(p)) {
+        if (p.channel == kMusicChannel) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music_);  // its file and decoder go, nothing else was decoded
+            music_ = nullptr;
+            musicOwner_ = nullptr;
+        } else {
+            Mix_HaltChannel(p.channel);
+        }
+    }
     p.channel = -1;
     p.paused = false;
+}
+
+// A looping clip (the scene's music) plays as the stream when none plays: decoded as it is
+// heard, not into memory whole. Any other clip, and a second loop, plays from memory.
+void Sound::start(Playing& p, const AudioSource& a) {
+    if (a.loop() && !music_) {
+        if (auto file = content_.sound(a.clip())) {
+            music_ = Mix_LoadMUS(file->c_str());
+            if (music_ && Mix_PlayMusic(music_, -1) == 0) {
+                musicOwner_ = &p;
+                p.chunk = nullptr;
+                p.channel = kMusicChannel;
+                return;
+            }
+            if (music_) Mix_FreeMusic(music_);
+            music_ = nullptr;
+        }
+    }
+    if (Mix_Chunk* c = chunk(a.clip())) {
+        p.chunk = c;
+        p.channel = Mix_PlayChannel(-1, c, a.loop() ? -1 : 0);
+    }
+}
+
+void Sound::pause(Playing& p, bool paused) {
+    if (p.channel == kMusicChannel)
+        paused ? Mix_PauseMusic() : Mix_ResumeMusic();
+    else
+        paused ? Mix_Pause(p.channel) : Mix_Resume(p.channel);
+    p.paused = paused;
+}
+
+void Sound::setVolume(const Playing& p, int volume) {
+    if (p.channel == kMusicChannel)
+        Mix_VolumeMusic(volume);
+    else
+        Mix_Volume(p.channel, volume);
 }
 
 void Sound::sync(Engine& engine) {
@@ -78,23 +129,15 @@ void Sound::sync(Engine& engine) {
                 if (a->playCount() != p.plays) {  // play() was called: from the start
                     halt(p);
                     p.plays = a->playCount();
-                    if (Mix_Chunk* c = chunk(a->clip())) {
-                        p.chunk = c;
-                        p.channel = Mix_PlayChannel(-1, c, a->loop() ? -1 : 0);
-                    }
+                    start(p, *a);
                 } else if (p.paused && owns(p)) {
-                    Mix_Resume(p.channel);
-                    p.paused = false;
+                    pause(p, false);
                 }
                 if (owns(p))
-                    Mix_Volume(p.channel,
-                               static_cast<int>(std::lround(std::clamp(a->volume(), 0.0f, 1.0f) *
-                                                            master * MIX_MAX_VOLUME)));
+                    setVolume(p, static_cast<int>(std::lround(std::clamp(a->volume(), 0.0f, 1.0f) *
+                                                              master * MIX_MAX_VOLUME)));
             } else if (a->isPaused()) {
-                if (owns(p) && !p.paused) {
-                    Mix_Pause(p.channel);
-                    p.paused = true;
-                }
+                if (owns(p) && !p.paused) pause(p, true);
             } else {
                 p.plays = a->playCount();
                 halt(p);
@@ -108,6 +151,27 @@ void Sound::sync(Engine& engine) {
         } else {
             ++it;
         }
+    }
+    if (engine.activeSceneName() != scene_) {
+        if (!scene_.empty()) releaseUnplayed();
+        scene_ = engine.activeSceneName();
+    }
+}
+
+void Sound::releaseUnplayed() {
+    // Clips of the scene left behind go; what plays on (music kept across scenes) stays.
+    std::set<Mix_Chunk*> playing;
+    for (auto& [source, p] : playing_)
+        if (owns(p)) playing.insert(p.chunk);
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        if (!it->second || playing.count(it->second)) {
+            ++it;
+            continue;
+        }
+        for (auto& [source, p] : playing_)
+            if (p.chunk == it->second) p.chunk = nullptr, p.channel = -1;
+        Mix_FreeChunk(it->second);
+        it = chunks_.erase(it);
     }
 }
 

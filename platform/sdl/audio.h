@@ -10,10 +10,12 @@
 #include "platform/sdl/content.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;  // as SDL_mixer.h names it
 
 namespace zorano {
+class AudioSource;
 class Engine;
-}
+}  // namespace zorano
 
 namespace zorano::sdl {
 
@@ -41,6 +43,11 @@ private:
     Mix_Chunk* chunk(const std::string& clip);
     bool owns(const Playing& p) const;
     void halt(Playing& p);
+    void start(Playing& p, const AudioSource& source);
+    void pause(Playing& p, bool paused);
+    void setVolume(const Playing& p, int volume);
+    static constexpr int kMusicChannel = -2;  // Playing::channel of the clip playing as the stream
+    void releaseUnplayed();                   // frees the clips nothing plays (the scene changed)
 
     const ContentFolder& content_;
     bool open_ = false;
@@ -48,6 +55,9 @@ private:
     std::unordered_map<std::uint64_t, Playing> playing_;  // by audio source
     std::uint64_t pass_ = 0;
     double nextEnd_ = 0;
+    std::string scene_;
+    Mix_Music* music_ = nullptr;  // the one clip that plays as a stream
+    const Playing* musicOwner_ = nullptr;
 };
 
 }  // namespace zorano::sdl

@@ -1,13 +1,24 @@
 #include "platform/sdl/drawing.h"
 
 #include <SDL_image.h>
+#include <png.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <numbers>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -85,6 +96,134 @@ SDL_Surface* shrunk(SDL_Surface* s, float density) {
     return to;
 }
 
+// An opaque picture without its alpha channel: faded (a curtain, a fade-in) it blends with one
+// alpha for the whole picture, much faster than with one per pixel; else the picture itself.
+SDL_Surface* withoutAlphaWhenOpaque(SDL_Surface* s) {
+    if (!s->format->Amask || !opaque(s)) return s;
+    SDL_Surface* solid = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    if (!solid) return s;
+    SDL_FreeSurface(s);
+    return solid;
+}
+
+// ---- big pictures decoded straight to the size they are held at ----------------------------
+
+// What decodeShrunkPng() holds while it reads: plain memory, volatile because libpng leaves by
+// longjmp and what was set after the setjmp must be read back as it is.
+struct PngRead {
+    std::FILE* volatile file = nullptr;
+    png_structp volatile png = nullptr;
+    png_infop volatile info = nullptr;
+    png_bytep volatile row = nullptr;
+    std::uint32_t* volatile sums = nullptr;  // per held pixel: r*a, g*a, b*a, a, count
+    std::uint32_t* volatile bins = nullptr;  // per column of the picture: where its sums start
+    SDL_Surface* volatile out = nullptr;
+};
+
+void finish(PngRead& r, bool keepOut) {
+    png_structp png = r.png;
+    png_infop info = r.info;
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (r.file) std::fclose(r.file);
+    std::free(r.row);
+    std::free(r.sums);
+    std::free(r.bins);
+    if (!keepOut && r.out) SDL_FreeSurface(r.out);
+    r.file = nullptr;
+    r.png = nullptr;
+    r.info = nullptr;
+    r.row = nullptr;
+    r.sums = nullptr;
+    r.bins = nullptr;
+    r.out = nullptr;
+}
+
+// A PNG read row by row into `scale` of its size, each held pixel the average of the picture's
+// pixels it covers (weighted by their alpha, so that see-through edges keep their colour): the
+// picture never stands in memory at its full size. Null when libpng cannot read it this way
+// (an interlaced file, a broken one): the caller decodes it whole.
+SDL_Surface* decodeShrunkPng(const std::filesystem::path& file, float scale) {
+    PngRead r;
+    r.file = std::fopen(file.c_str(), "rb");
+    if (!r.file) return nullptr;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (r.png) r.info = png_create_info_struct(r.png);
+    if (!r.info) {
+        finish(r, false);
+        return nullptr;
+    }
+    if (setjmp(png_jmpbuf(r.png))) {
+        finish(r, false);
+        return nullptr;
+    }
+    png_init_io(r.png, r.file);
+    png_read_info(r.png, r.info);
+    const png_uint_32 w = png_get_image_width(r.png, r.info);
+    const png_uint_32 h = png_get_image_height(r.png, r.info);
+    const int colour = png_get_color_type(r.png, r.info);
+    if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE || w == 0 || h == 0) {
+        finish(r, false);
+        return nullptr;
+    }
+    // Every kind of PNG as 8-bit RGBA.
+    png_set_strip_16(r.png);
+    png_set_packing(r.png);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+    if (colour == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(r.png);
+    if (png_get_valid(r.png, r.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(r.png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(r.png);
+    png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);  // no effect when it has alpha already
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != w * 4) {
+        finish(r, false);
+        return nullptr;
+    }
+    const int ow = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int oh = std::max(1, static_cast<int>(std::lround(h * scale)));
+    r.out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
+    r.row = static_cast<png_bytep>(std::malloc(w * 4));
+    r.sums = static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(ow) * 5, 4));
+    r.bins = static_cast<std::uint32_t*>(std::malloc(w * sizeof(std::uint32_t)));
+    if (!r.out || !r.row || !r.sums || !r.bins) {
+        finish(r, false);
+        return nullptr;
+    }
+    for (png_uint_32 x = 0; x < w; ++x)
+        r.bins[x] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(x) * ow / w * 5);
+    auto flush = [&](int oy) {  // one held row from the sums, which start over
+        auto* dst = static_cast<std::uint8_t*>(r.out->pixels) + oy * r.out->pitch;
+        for (int ox = 0; ox < ow; ++ox) {
+            std::uint32_t* p = r.sums + ox * 5;
+            const std::uint32_t alpha = p[3], count = std::max<std::uint32_t>(p[4], 1);
+            for (int c = 0; c < 3; ++c)
+                dst[ox * 4 + c] = static_cast<std::uint8_t>(alpha ? p[c] / alpha : 0);
+            dst[ox * 4 + 3] = static_cast<std::uint8_t>(alpha / count);
+            std::fill(p, p + 5, 0u);
+        }
+    };
+    int held = 0;  // the held row the sums are for
+    for (png_uint_32 y = 0; y < h; ++y) {
+        png_read_row(r.png, r.row, nullptr);  // (r.png and r.row are read once a row)
+        const int oy = static_cast<int>(static_cast<std::uint64_t>(y) * oh / h);
+        if (oy != held) flush(held), held = oy;
+        const png_bytep row = r.row;
+        std::uint32_t* const sums = r.sums;
+        const std::uint32_t* const bins = r.bins;
+        for (png_uint_32 x = 0; x < w; ++x) {
+            const png_bytep px = row + x * 4;
+            std::uint32_t* p = sums + bins[x];
+            const std::uint32_t a = px[3];
+            p[0] += px[0] * a, p[1] += px[1] * a, p[2] += px[2] * a, p[3] += a, ++p[4];
+        }
+    }
+    flush(held);
+    png_read_end(r.png, nullptr);
+    SDL_Surface* out = r.out;
+    finish(r, true);
+    return out;
+}
+
 // The largest rectangle of a picture's proportions inside the box, centred in it.
 SDL_FRect fitted(SDL_FRect box, int w, int h) {
     if (w <= 0 || h <= 0 || box.w <= 0 || box.h <= 0) return box;
@@ -149,6 +288,7 @@ Drawing::Drawing(SDL_Renderer* renderer, const ContentFolder& content)
 }
 
 Drawing::~Drawing() {
+    dropReadAhead();
     for (auto& [k, t] : pictures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts_)
@@ -200,18 +340,42 @@ void Drawing::dropHidden(DrawList& list) const {
     }
 }
 
+float Drawing::heldScale(int w, int h, SDL_FPoint drawn) const {
+    // A picture drawn smaller than its own size is held at the size it is first drawn, so that
+    // it is copied without scaling (a scaled copy that blends costs many times a plain one),
+    // but never below the window's density: one that starts small (a pop) grows sharp. A big
+    // one whose size is not known yet is held at the window's density.
+    const bool big = static_cast<long>(w) * h > kShrinkAbovePixels;
+    const float fit = std::max(drawn.x / static_cast<float>(w), drawn.y / static_cast<float>(h));
+    if (fit <= 0) return big ? exactDensity_ : 1;
+    const float scale = std::max(fit, exactDensity_);
+    return scale < 0.98f ? scale : 1;
+}
+
 const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_FPoint drawn) {
     auto [it, fresh] = pictures_.try_emplace(file.string());
+    it->second.used = generation_;
     if (fresh) {
-        if (SDL_Surface* s = IMG_Load(file.c_str())) {
-            const int w = s->w, h = s->h;  // its size in the scene stays the picture's own
-            // A big picture is held at the size it is first drawn (then copied without
-            // scaling), or at the window's density when that is larger.
-            const float scale = std::max(density_, std::max(drawn.x / static_cast<float>(w),
-                                                            drawn.y / static_cast<float>(h)));
-            if (scale < 0.98f && static_cast<long>(w) * h > kShrinkAbovePixels)
-                s = shrunk(s, scale);
-            it->second = {SDL_CreateTextureFromSurface(renderer_, s), w, h, 0, opaque(s)};
+        // A big PNG whose size is known from its header is read straight to the size it is
+        // held at; any other picture is decoded whole, then shrunk.
+        SDL_Surface* s = nullptr;
+        int w = 0, h = 0;  // its size in the scene stays the picture's own
+        if (auto known = headerSizes_.find(file.string()); known != headerSizes_.end()) {
+            w = known->second.x, h = known->second.y;
+            const float scale = heldScale(w, h, drawn);
+            s = readAhead(file.string(), scale);
+            if (!s && scale < 1 && static_cast<long>(w) * h > kShrinkAbovePixels)
+                s = decodeShrunkPng(file, scale);
+        }
+        if (!s && (s = IMG_Load(file.c_str()))) {
+            w = s->w, h = s->h;
+            const float scale = heldScale(w, h, drawn);
+            if (scale < 1) s = shrunk(s, scale);
+        }
+        if (s) {
+            s = withoutAlphaWhenOpaque(s);
+            it->second = {SDL_CreateTextureFromSurface(renderer_, s), w, h, 0, !s->format->Amask};
+            it->second.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
             SDL_FreeSurface(s);
         }
         if (!it->second.texture)
@@ -253,6 +417,7 @@ TTF_Font* Drawing::font(const std::string& name, int px) {
 
 TTF_Font* Drawing::fontFile(const std::string& file, int px) {
     px = std::clamp(px, 4, 400);
+    fontUsed_[{file, px}] = generation_;
     auto [it, opened] = fonts_.try_emplace({file, px}, nullptr);
     if (opened) {
         it->second = TTF_OpenFont(file.c_str(), px);
@@ -302,6 +467,7 @@ void Drawing::addText(DrawList& out, const std::string& fontName, int px, const 
                 f ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, wrapWidth)
                   : nullptr) {
             it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0};
+            it->second.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
             SDL_FreeSurface(s);
         }
     }
@@ -357,6 +523,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         pictures_.clear();
         density_ = density;
     }
+    exactDensity_ = std::min(1.0f, area.h / kCanvasHeight);
     out.area = area;
     out.items.clear();
     targets.clear();
@@ -647,6 +814,127 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     }
     dropHidden(out);
     evictTexts();
+    markShown(out);
+    if (engine.activeSceneName() != scene_) {
+        if (!scene_.empty()) releaseLeftBehind();
+        scene_ = engine.activeSceneName();
+        readAheadHidden(engine, ppu, area.h / kCanvasHeight);
+    }
+}
+
+// ---- what is held for speed, and what a scene leaves behind ---------------------------------
+
+void Drawing::readAheadHidden(Engine& engine, float ppu, float unit) {
+    // The big pictures of hidden sprites and images (a second page, a loading screen that shows
+    // later) are decoded on other threads while the scene plays, at the size they will likely
+    // be drawn, so that showing one costs no frame; as many as fit in a budget.
+    std::size_t bytes = 0;
+    for (GameObject* o : engine.objects()) {
+        if (o->activeInHierarchy()) continue;
+        auto* sr = o->get<SpriteRenderer>();
+        auto* image = o->get<Image>();
+        const std::string& sprite = sr ? sr->sprite() : image ? image->sprite() : std::string();
+        if (sprite.empty()) continue;
+        auto file = content_.sprite(sprite);
+        if (!file || pictures_.count(file->string()) || ahead_.count(file->string())) continue;
+        auto size = pictureSize(*file);
+        if (!size || static_cast<long>(size->x) * size->y <= kShrinkAbovePixels) continue;
+        const Vec3 scale = o->transform().lossyScale();
+        float k = 0;  // window pixels per picture pixel
+        if (sr) {
+            k = std::abs(scale.x) * ppu / kPixelsPerUnit;
+        } else if (image->size().x > 0 && image->size().y > 0) {  // fitted into its box
+            k = std::min(image->size().x * std::abs(scale.x) / size->x,
+                         image->size().y * std::abs(scale.y) / size->y) *
+                unit;
+        } else {
+            k = std::abs(scale.x) * unit;
+        }
+        const float held = heldScale(size->x, size->y, {size->x * k, size->y * k});
+        const auto heldBytes = static_cast<std::size_t>(size->x * held * size->y * held * 4);
+        if (held >= 1 || bytes + heldBytes > kReadAheadBudget) continue;
+        bytes += heldBytes;
+        ahead_[file->string()] = {held, std::async(std::launch::async, [path = *file, held] {
+                                      return decodeShrunkPng(path, held);
+                                  })};
+    }
+}
+
+SDL_Surface* Drawing::readAhead(const std::string& file, float scale) {
+    auto it = ahead_.find(file);
+    if (it == ahead_.end()) return nullptr;
+    SDL_Surface* s = it->second.surface.get();              // waits when it is not done yet
+    if (s && std::abs(it->second.scale - scale) > 0.01f) {  // drawn at another size after all
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    ahead_.erase(it);
+    return s;
+}
+
+void Drawing::dropReadAhead() {
+    for (auto& [file, ahead] : ahead_)
+        if (SDL_Surface* s = ahead.surface.get()) SDL_FreeSurface(s);
+    ahead_.clear();
+}
+
+void Drawing::markShown(const DrawList& list) {
+    for (const DrawItem& item : list.items)
+        if (item.kind == DrawItem::Kind::picture)
+            if (auto it = pictures_.find(item.key); it != pictures_.end())
+                it->second.used = generation_;
+}
+
+bool Drawing::holdsPicture(const std::filesystem::path& file) const {
+    auto it = pictures_.find(file.string());
+    return it != pictures_.end() && it->second.texture;
+}
+
+std::size_t Drawing::heldBytes() const {
+    std::size_t bytes = 0;
+    for (const auto* cache : {&pictures_, &texts_})
+        for (const auto& [key, t] : *cache) bytes += t.texture ? t.bytes : 0;
+    return bytes;
+}
+
+void Drawing::releaseLeftBehind() {
+    dropReadAhead();
+    // Not shown now: kept, the most recently shown first, while they fit in the budget. A
+    // picture not shown in the first frame of the scene comes back from its file when it is.
+    struct Entry {
+        std::unordered_map<std::string, Texture>* cache;
+        std::string key;
+        std::uint64_t used;
+        std::size_t bytes;
+    };
+    std::vector<Entry> idle;
+    for (auto* cache : {&pictures_, &texts_})
+        for (auto& [key, t] : *cache)
+            if (t.used < generation_) idle.push_back({cache, key, t.used, t.texture ? t.bytes : 0});
+    std::sort(idle.begin(), idle.end(),
+              [](const Entry& a, const Entry& b) { return a.used > b.used; });
+    std::size_t kept = 0;
+    for (const Entry& e : idle) {
+        if (e.bytes == 0 || kept + e.bytes <= keepBudget_) {  // unreadable: remembered as such
+            kept += e.bytes;
+            continue;
+        }
+        auto it = e.cache->find(e.key);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        e.cache->erase(it);
+    }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (fontUsed_[it->first] >= generation_) {
+            ++it;
+            continue;
+        }
+        if (it->second) TTF_CloseFont(it->second);
+        fontUsed_.erase(it->first);
+        it = fonts_.erase(it);
+    }
+#ifdef __GLIBC__
+    malloc_trim(0);  // what was freed goes back to the system, not only to the heap
+#endif
 }
 
 std::optional<Vec2> Drawing::spriteSize(const std::string& sprite) {
@@ -666,51 +954,226 @@ void Drawing::evictTexts() {
     });
 }
 
-void Drawing::render(const DrawList& list) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bands
-    SDL_RenderClear(renderer_);
-    const SDL_Rect area{list.area.x, list.area.y, list.area.w, list.area.h};
-    const SDL_Rect cam{list.camX, list.camY, list.camW, list.camH};
-    SDL_RenderSetClipRect(renderer_, &area);
-    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
-    SDL_RenderFillRect(renderer_, &cam);
-    bool worldClip = false;
-    for (const DrawItem& item : list.items) {
-        if (item.world != worldClip) {
-            worldClip = item.world;
-            SDL_RenderSetClipRect(renderer_, worldClip ? &cam : &area);
+// ---- drawing onto the window: all of it, or the regions that changed ----------------------
+
+namespace {
+using PartClock = std::chrono::steady_clock;
+
+// Milliseconds since `from`, which moves on to now.
+double lap(PartClock::time_point& from) {
+    const auto now = PartClock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - from).count();
+    from = now;
+    return ms;
+}
+
+SDL_Rect overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+SDL_Rect areaRect(const DrawList& list) {
+    return {list.area.x, list.area.y, list.area.w, list.area.h};
+}
+SDL_Rect cameraRect(const DrawList& list) {
+    return overlap(areaRect(list), {list.camX, list.camY, list.camW, list.camH});
+}
+
+bool coversArea(const DrawList& list, const DrawItem& item) {
+    const GameArea& a = list.area;
+    return item.kind == DrawItem::Kind::picture && item.angle == 0 && item.x <= a.x &&
+           item.y <= a.y && item.x + item.w >= a.x + a.w && item.y + item.h >= a.y + a.h;
+}
+
+std::size_t hashItem(const DrawItem& item) {
+    std::size_t h = std::hash<std::string>{}(item.key);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (float f : {item.x, item.y, item.w, item.h, item.angle}) mix(std::hash<float>{}(f));
+    mix((std::size_t{item.r} << 24) | (std::size_t{item.g} << 16) | (std::size_t{item.b} << 8) |
+        item.a);
+    mix(static_cast<std::size_t>(item.kind) * 2 + (item.world ? 1 : 0));
+    return h;
+}
+
+long pixelsOf(const SDL_Rect& r) {
+    return static_cast<long>(r.w) * r.h;
+}
+}  // namespace
+
+SDL_Rect itemBounds(const DrawList& list, const DrawItem& item) {
+    float x0 = item.x, y0 = item.y, x1 = item.x + item.w, y1 = item.y + item.h;
+    if (item.angle != 0) {  // turned about its centre: within the circle through its corners
+        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        const float r = std::hypot(item.w, item.h) / 2;
+        x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+    }
+    auto px = [](float v) {  // far outside any window: clipped below anyway
+        return std::clamp(v, -1048576.0f, 1048576.0f);
+    };
+    const int left = static_cast<int>(std::floor(px(x0))) - 1;
+    const int top = static_cast<int>(std::floor(px(y0))) - 1;
+    const int right = static_cast<int>(std::ceil(px(x1))) + 1;
+    const int bottom = static_cast<int>(std::ceil(px(y1))) + 1;
+    return overlap({left, top, right - left, bottom - top},
+                   item.world ? cameraRect(list) : areaRect(list));
+}
+
+std::optional<std::vector<SDL_Rect>> changedRegions(const DrawList& before, const DrawList& after) {
+    if (before.area != after.area || before.camX != after.camX || before.camY != after.camY ||
+        before.camW != after.camW || before.camH != after.camH)
+        return std::nullopt;
+    // Each item of the new picture is paired with an equal one of the old, the earliest free
+    // one; those that find none, and the old ones left over, are the changes.
+    std::unordered_multimap<std::size_t, std::size_t> old;
+    old.reserve(before.items.size());
+    for (std::size_t i = 0; i < before.items.size(); ++i) old.emplace(hashItem(before.items[i]), i);
+    std::vector<bool> paired(before.items.size(), false);
+    std::vector<SDL_Rect> boxes;
+    std::size_t last = 0;
+    bool any = false;
+    for (const DrawItem& item : after.items) {
+        auto [from, to] = old.equal_range(hashItem(item));
+        std::optional<std::size_t> best;
+        for (auto it = from; it != to; ++it)
+            if (!paired[it->second] && before.items[it->second] == item &&
+                (!best || it->second < *best))
+                best = it->second;
+        if (!best) {
+            boxes.push_back(itemBounds(after, item));
+            continue;
         }
-        SDL_FRect dst{item.x, item.y, item.w, item.h};
-        switch (item.kind) {
-            case DrawItem::Kind::fill:
-            case DrawItem::Kind::frame:
-                SDL_SetRenderDrawColor(renderer_, item.r, item.g, item.b, item.a);
-                if (item.kind == DrawItem::Kind::fill)
-                    SDL_RenderFillRectF(renderer_, &dst);
-                else
-                    SDL_RenderDrawRectF(renderer_, &dst);
-                break;
-            case DrawItem::Kind::picture:
-            case DrawItem::Kind::text: {
-                const Texture* texture = nullptr;
-                if (item.kind == DrawItem::Kind::picture) {
-                    texture = picture(item.key, {item.w, item.h});  // loaded when first seen
-                } else if (auto it = texts_.find(item.key); it != texts_.end()) {
-                    texture = &it->second;
-                }
-                if (!texture || !texture->texture) break;
-                SDL_Texture* t = texture->texture;
-                SDL_SetTextureColorMod(t, item.r, item.g, item.b);
-                SDL_SetTextureAlphaMod(t, item.a);
-                SDL_SetTextureBlendMode(
-                    t, texture->opaque && item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+        if (any && *best < last) return std::nullopt;  // the same items in another order
+        paired[*best] = true;
+        last = *best;
+        any = true;
+    }
+    for (std::size_t i = 0; i < before.items.size(); ++i)
+        if (!paired[i]) boxes.push_back(itemBounds(before, before.items[i]));
+    std::erase_if(boxes, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+
+    // Overlapping or touching boxes become one; many small ones become their bounding box.
+    constexpr std::size_t kMostRegions = 24;
+    if (boxes.size() > kMostRegions) {
+        SDL_Rect all = boxes.front();
+        for (const SDL_Rect& b : boxes) SDL_UnionRect(&all, &b, &all);
+        boxes = {all};
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const SDL_Rect grown{boxes[i].x - 4, boxes[i].y - 4, boxes[i].w + 8,
+                                     boxes[i].h + 8};
+                if (!SDL_HasIntersection(&grown, &boxes[j])) continue;
+                SDL_UnionRect(&boxes[i], &boxes[j], &boxes[i]);
+                boxes.erase(boxes.begin() + static_cast<long>(j));
+                merged = true;
                 break;
             }
+    }
+    long pixels = 0;
+    for (const SDL_Rect& b : boxes) pixels += pixelsOf(b);
+    if (pixels * 10 > pixelsOf(areaRect(after)) * 6) return std::nullopt;  // most of it: all
+    return boxes;
+}
+
+void Drawing::render(const DrawList& list) {
+    parts_ = {};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    drawItems(list, {0, 0, w, h});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Drawing::renderRegions(const DrawList& list, const std::vector<SDL_Rect>& regions) {
+    parts_ = {};
+    for (const SDL_Rect& r : regions) drawItems(list, r);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Drawing::drawItems(const DrawList& list, const SDL_Rect& clip) {
+    auto clock = PartClock::now();
+    const SDL_Rect area = overlap(clip, areaRect(list));
+    const SDL_Rect cam = overlap(area, cameraRect(list));
+    parts_.pixels += pixelsOf(clip);
+    // The letterbox bands, then the camera's backdrop unless a full-screen opaque picture
+    // covers it (the first item, drawn as it is).
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!SDL_RectEquals(&cam, &clip)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
+    bool backdrop = true;
+    if (!list.items.empty() && coversArea(list, list.items.front())) {
+        const DrawItem& first = list.items.front();
+        auto it = pictures_.find(first.key);
+        backdrop =
+            it == pictures_.end() || !it->second.texture || !it->second.opaque || first.a != 255;
+    }
+    if (backdrop && cam.w > 0 && cam.h > 0) {
+        SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
+        SDL_RenderFillRect(renderer_, &cam);
+    }
+    SDL_RenderFlush(renderer_);
+    parts_.clear += lap(clock);
+    if (area.w <= 0 || area.h <= 0) return;
+
+    std::optional<bool> worldClip;
+    for (const DrawItem& item : list.items) {
+        const SDL_Rect bounds = itemBounds(list, item);
+        if (!SDL_HasIntersection(&bounds, &area)) continue;
+        if (item.world != worldClip) {
+            worldClip = item.world;
+            SDL_RenderSetClipRect(renderer_, item.world ? &cam : &area);
+        }
+        drawItem(item);
+        SDL_RenderFlush(renderer_);
+        ++parts_.items;
+        const double ms = lap(clock);
+        if (item.kind == DrawItem::Kind::text)
+            parts_.texts += ms;
+        else if (coversArea(list, item))
+            parts_.background += ms;
+        else if (item.world)
+            parts_.sprites += ms;
+        else
+            parts_.ui += ms;
+    }
+}
+
+void Drawing::drawItem(const DrawItem& item) {
+    SDL_FRect dst{item.x, item.y, item.w, item.h};
+    switch (item.kind) {
+        case DrawItem::Kind::fill:
+        case DrawItem::Kind::frame:
+            SDL_SetRenderDrawBlendMode(renderer_,
+                                       item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, item.r, item.g, item.b, item.a);
+            if (item.kind == DrawItem::Kind::fill)
+                SDL_RenderFillRectF(renderer_, &dst);
+            else
+                SDL_RenderDrawRectF(renderer_, &dst);
+            break;
+        case DrawItem::Kind::picture:
+        case DrawItem::Kind::text: {
+            const Texture* texture = nullptr;
+            if (item.kind == DrawItem::Kind::picture) {
+                texture = picture(item.key, {item.w, item.h});  // loaded when first seen
+            } else if (auto it = texts_.find(item.key); it != texts_.end()) {
+                texture = &it->second;
+            }
+            if (!texture || !texture->texture) break;
+            SDL_Texture* t = texture->texture;
+            SDL_SetTextureColorMod(t, item.r, item.g, item.b);
+            SDL_SetTextureAlphaMod(t, item.a);
+            SDL_SetTextureBlendMode(
+                t, texture->opaque && item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+            break;
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 }  // namespace zorano::sdl

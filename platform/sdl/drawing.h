@@ -9,12 +9,17 @@
 // the video player's poster, the immediate-mode labels and the toasts.
 //
 // Building the list loads what it needs (pictures, fonts, rendered texts) and is compared with
-// the previous frame's list, so that an unchanged picture is not drawn again.
+// the previous frame's list, so that an unchanged picture is not drawn again and a changed one
+// only where it changed. Pictures are held at the size they are drawn (a big PNG is read
+// straight to it), texts rendered once per text, font, size, alignment and wrap (their colour
+// is a tint); what a scene leaves behind is released when the next one shows, past a budget
+// of what is kept for speed.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +69,27 @@ struct DrawList {
     friend bool operator==(const DrawList&, const DrawList&) = default;
 };
 
+// The window pixels an item can touch (its rotated box, a pixel more each way, inside what it is
+// clipped to).
+SDL_Rect itemBounds(const DrawList& list, const DrawItem& item);
+
+// The parts of the window that differ between two pictures: the boxes of the items that came,
+// went or moved, merged where they overlap. None (draw everything) when the area or the camera
+// changed, when items kept their looks but changed their order, or when the changes cover most
+// of the screen anyway.
+std::optional<std::vector<SDL_Rect>> changedRegions(const DrawList& before, const DrawList& after);
+
+// What the last render cost, by part (milliseconds), and how much it drew.
+struct FrameParts {
+    double clear = 0;       // the letterbox bands and the camera's backdrop
+    double background = 0;  // pictures that cover the whole game area
+    double sprites = 0;     // the world's other pictures, fills and placeholders
+    double texts = 0;
+    double ui = 0;    // the canvas's pictures and fills, toasts' and labels' backs
+    int items = 0;    // items drawn (an item in two regions counts twice)
+    long pixels = 0;  // window pixels redrawn
+};
+
 // What the pointer can act on in the UI, topmost last.
 struct UiTarget {
     enum class Kind { button, slider, field };
@@ -91,17 +117,32 @@ public:
     void render(const DrawList& list);  // loads the pictures it draws
     // A sprite's picture size in pixels, when the content has it (for the pointer rule).
     std::optional<Vec2> spriteSize(const std::string& sprite);
+    // Draws only `regions` of `list` (window pixels), over what the window shows already.
+    void renderRegions(const DrawList& list, const std::vector<SDL_Rect>& regions);
+    const FrameParts& lastParts() const { return parts_; }
+
+    // What is held for speed: pictures and rendered texts of the scene shown stay; when the
+    // scene changes, those it does not show are released, most recently shown kept first while
+    // they fit in the budget, and the fonts it does not use are closed.
+    void setKeepBudget(std::size_t bytes) { keepBudget_ = bytes; }
+    static constexpr std::size_t kKeepBudget = 2u << 20;
+    bool holdsPicture(const std::filesystem::path& file) const;
+    std::size_t heldBytes() const;  // of pictures and rendered texts
+    std::size_t openFonts() const { return fonts_.size(); }
 
 private:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t used = 0;
-        bool opaque = false;  // no see-through pixel: copied without blending when untinted
+        bool opaque = false;    // no see-through pixel: copied without blending when untinted
+        std::size_t bytes = 0;  // its pixels in memory
     };
     // A picture's texture, loaded the first time it is asked for (null: unreadable).
     // `drawn`: the size it is drawn at, in window pixels, when known.
     const Texture* picture(const std::filesystem::path& file, SDL_FPoint drawn = {0, 0});
+    // The share of its size a picture of w x h is held at, drawn at `drawn` (0: not known).
+    float heldScale(int w, int h, SDL_FPoint drawn) const;
     // A picture's size in pixels without loading it (from a PNG's header); none when it
     // cannot be read.
     std::optional<SDL_Point> pictureSize(const std::filesystem::path& file);
@@ -128,9 +169,29 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)
     std::uint64_t generation_ = 0;
-    float density_ = 1;  // window pixels per picture pixel, for pictures over the bar below
+    float density_ = 1;       // window pixels per picture pixel, for pictures over the bar below
+    float exactDensity_ = 1;  // the same, not rounded: the smallest a picture is held at
     static constexpr long kShrinkAbovePixels = 640L * 480;
     std::set<std::string> unknownMotions_;  // logged once each
+    FrameParts parts_;
+    std::string scene_;  // the scene of the last build
+    std::size_t keepBudget_ = kKeepBudget;
+    std::map<std::pair<std::string, int>, std::uint64_t> fontUsed_;  // by file and size
+    // Marks what `list` shows as used now; releases what the scene left behind.
+    void markShown(const DrawList& list);
+    void releaseLeftBehind();
+    struct ReadAhead {
+        float scale;  // the share of its size it is decoded at
+        std::future<SDL_Surface*> surface;
+    };
+    std::unordered_map<std::string, ReadAhead> ahead_;  // by file
+    void readAheadHidden(Engine& engine, float ppu, float unit);
+    static constexpr std::size_t kReadAheadBudget = 4u << 20;
+    SDL_Surface* readAhead(const std::string& file, float scale);  // null: none at that scale
+    void dropReadAhead();
+    // Draws the items of `list` that touch `clip` (window pixels), adding to parts_.
+    void drawItems(const DrawList& list, const SDL_Rect& clip);
+    void drawItem(const DrawItem& item);
 };
 
 }  // namespace zorano::sdl

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -33,6 +35,27 @@ void setDefaultHint(const char* hint, const char* value) {
     if (!std::getenv(hint)) SDL_SetHint(hint, value);
 }
 }  // namespace
+
+std::string frameStatsHeader() {
+    return "time\tscene\tframe_ms\tupdate_ms\tsound_ms\tbuild_ms\tclear_ms\tbackground_ms\tsprites_"
+           "ms\t"
+           "texts_ms\tui_ms\tpresent_ms\tpixels\titems\twait_ms";
+}
+
+std::string frameStatsLine(const FrameStat& f) {
+    std::string scene = f.scene;  // one field: no tab or line break inside
+    std::replace_if(
+        scene.begin(), scene.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
+        ' ');
+    char numbers[256];
+    std::snprintf(numbers, sizeof numbers,
+                  "%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%d\t%.1f",
+                  f.frame, f.update, f.sound, f.build, f.clear, f.background, f.sprites, f.texts,
+                  f.ui, f.present, f.pixels, f.items, f.wait);
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", f.time);
+    return std::string(time) + "\t" + scene + "\t" + numbers;
+}
 
 bool displayAvailable(std::string& why) {
     const char* x = std::getenv("DISPLAY");
@@ -64,9 +87,17 @@ struct Window::Impl {
             engine->device().screenHeight = area.h;
         }
     }
-    void present(const DrawList& list) {
-        drawing->render(list);
-        SDL_RenderPresent(renderer);
+    // Draws `list` (only `regions` of it when given) and shows it.
+    void present(const DrawList& list, const std::optional<std::vector<SDL_Rect>>& regions) {
+        if (!regions) {
+            drawing->render(list);
+            SDL_RenderPresent(renderer);
+        } else {
+            drawing->renderRegions(list, *regions);
+            SDL_RenderFlush(renderer);
+            SDL_UpdateWindowSurfaceRects(window, regions->data(),
+                                         static_cast<int>(regions->size()));
+        }
         ++drawn;
     }
     void screenshot(const DrawList& list, const std::filesystem::path& file);
@@ -118,6 +149,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     // Pixel buffers (a decoded picture before it is shrunk, a text's surface) come from their
     // own mappings and go back to the system when freed, instead of raising the heap for good.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // The threads that read pictures ahead share the one heap instead of each growing its own.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     // The software renderer and no framebuffer acceleration: light and quick to start.
     setDefaultHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -195,27 +228,58 @@ void Window::run(Engine& engine, const LoopOptions& o) {
     const auto frameLength =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.frameSeconds));
 
+    auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
     while (!engine.quitRequested() && engine.frameTime() + kEpsilon < o.timeLimit) {
+        FrameStat stat;
+        const auto began = Clock::now();
         engine.frame();
+        stat.update = since(began);
         const bool windowChanged = w.input.windowChanged();
         if (windowChanged) w.updateArea(&engine);
+        const auto syncing = Clock::now();
         if (w.sound) w.sound->sync(engine);
+        stat.sound = since(syncing);
+        const auto building = Clock::now();
         Overlay overlay{w.input.pressedButton(), w.input.focusedField(), w.system->showingToasts()};
         w.drawing->build(engine, w.area, overlay, next, w.targets);
-        const bool changed = firstPicture || windowChanged || !(next == shown);
+        // Only what changed is drawn again, unless the window itself changed.
+        std::optional<std::vector<SDL_Rect>> regions;
+        if (!firstPicture && !windowChanged) regions = changedRegions(shown, next);
+        const bool changed = !regions || !regions->empty();
+        stat.build = since(building);
         if (changed) {
             std::swap(shown, next);
-            w.present(shown);
+            w.present(shown, regions);
+            const FrameParts& parts = w.drawing->lastParts();
+            stat.clear = parts.clear, stat.background = parts.background;
+            stat.sprites = parts.sprites, stat.texts = parts.texts, stat.ui = parts.ui;
+            stat.pixels = parts.pixels, stat.items = parts.items;
+            stat.present = since(building) - stat.build - stat.clear - stat.background -
+                           stat.sprites - stat.texts - stat.ui;
             if (firstPicture)  // sound after the first picture: opening the output takes time
                 w.sound = std::make_unique<Sound>(w.content);
             firstPicture = false;
         }
         while (nextShot < shots.size() && shots[nextShot].at <= engine.frameTime() + kEpsilon)
             w.screenshot(shown, shots[nextShot++].file);
-        if (engine.quitRequested()) break;
+        stat.frame = since(began);
+        stat.time = engine.frameTime();
+        auto report = [&](double wait) {
+            if (!o.frameStats) return;
+            stat.scene = engine.activeSceneName();
+            stat.wait = wait * 1000;
+            o.frameStats(stat);
+        };
+        if (engine.quitRequested()) {
+            report(0);
+            break;
+        }
 
         // Until when to sleep.
         if (o.fixedFrames) {
+            report(o.paced ? o.frameSeconds : 0);
             if (!o.paced) continue;
             frameStart += frameLength;
             auto now = Clock::now();
@@ -236,6 +300,15 @@ void Window::run(Engine& engine, const LoopOptions& o) {
             wait = std::clamp((due - engine.frameTime()) / scale, 0.0, kIdleHeartbeat);
         }
         wait = std::min(wait, std::max(0.0, o.timeLimit - engine.frameTime()));
+        report(wait);
+        if (touching) {
+            // A dragging hand moves the pointer more often than 60 times a second (a mouse
+            // reports 125 times or more): its moves wait for the next frame's turn.
+            std::this_thread::sleep_until(
+                began + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(std::min(wait, kMovingFrame))));
+            continue;
+        }
         const int ms = static_cast<int>(std::ceil(wait * 1000));
         if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     }

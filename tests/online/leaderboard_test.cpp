@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -305,6 +306,9 @@ TEST_F(LeaderBoard, TheCoinCounterStepsAtMostOncePerFrame) {
         game.frames(c.coins);
         EXPECT_EQ(sync.displayScore, c.coins);
         EXPECT_EQ(game.get<Text>("coins").text(), std::to_string(c.coins));
+        // At the count the counter stops: a still menu asks for no more frames.
+        game.frames(2);
+        EXPECT_EQ(game.engine().nextTimedStep(), std::numeric_limits<double>::infinity());
     }
     // Opened again, the counter starts over and still counts one a frame.
     game.prefs().setInt("coins", 150);

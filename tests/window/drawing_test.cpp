@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/components.h"
@@ -137,6 +138,156 @@ TEST_F(DrawingTest, ABigPictureFillsTheSamePartOfTheSceneAtEveryWindowSize) {
         EXPECT_NEAR(items[0].h, 1.0f * h, 1.0f);
         EXPECT_EQ(centre.r, 40);
         EXPECT_EQ(centre.g, 160);
+    }
+}
+
+// ---- drawing only what changed ---------------------------------------------------------------
+
+// The window's pixels as RGBA bytes.
+std::vector<Uint8> pixelsOf(SDL_Surface* s) {
+    std::vector<Uint8> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), row, row + s->w * 4);
+    }
+    return out;
+}
+
+TEST_F(DrawingTest, DrawingOnlyTheChangedRegionsGivesThePictureDrawingEverythingGives) {
+    const std::string back = (root_ / "sprites" / "back.png").string();
+    const std::string piece = (root_ / "sprites" / "piece.png").string();
+    writePicture(back, 320, 180, {90, 140, 200, 255});
+    writePicture(piece, 40, 40, {220, 120, 30, 255}, true);
+    using Item = sdl::DrawItem;
+    auto picture = [](const std::string& file, float x, float y, float w, float angle = 0) {
+        Item i{Item::Kind::picture, file, x, y, w, w, angle};
+        i.world = true;
+        return i;
+    };
+    Item panel{Item::Kind::fill, "", 200, 20, 100, 40};
+    panel.r = 250, panel.a = 128;
+    sdl::DrawList before;
+    before.area = {0, 20, 320, 180};  // a letterboxed window of 320 x 220
+    before.camX = 0, before.camY = 20, before.camW = 320, before.camH = 180;
+    before.items = {picture(back, 0, 20, 320), picture(piece, 40, 100, 40),
+                    picture(piece, 150, 100, 40), panel};
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<Item>&)> change;
+        bool allOfIt;  // no regions: everything is drawn again
+    };
+    const std::vector<Case> cases = {
+        {"a piece moved", [](auto& v) { v[1].x += 13, v[1].y -= 7; }, false},
+        {"a piece turned", [](auto& v) { v[2].angle = 30; }, false},
+        {"a piece tinted and faded", [](auto& v) { v[2].g = 10, v[2].a = 100; }, false},
+        {"a piece gone", [](auto& v) { v.erase(v.begin() + 1); }, false},
+        {"a panel came over the pieces",
+         [&](auto& v) {
+             v.push_back(Item{Item::Kind::fill, "", 30, 90, 170, 50});
+         },
+         false},
+        {"a piece went off the edge", [](auto& v) { v[1].x = -30; }, false},
+        {"two pieces swapped their order", [](auto& v) { std::swap(v[1], v[2]); }, true},
+        {"the background moved", [](auto& v) { v[0].x += 1; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdl::DrawList after = before;
+        c.change(after.items);
+        auto regions = sdl::changedRegions(before, after);
+        EXPECT_EQ(!regions, c.allOfIt);
+
+        std::vector<Uint8> drawn[2];
+        for (int way = 0; way < 2; ++way) {
+            SDL_Surface* target =
+                SDL_CreateRGBSurfaceWithFormat(0, 320, 220, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+            {
+                sdl::ContentFolder content(root_);
+                sdl::Drawing drawing(renderer, content);
+                if (way == 0) {
+                    drawing.render(after);
+                } else {  // the old picture, then only what changed
+                    drawing.render(before);
+                    if (regions)
+                        drawing.renderRegions(after, *regions);
+                    else
+                        drawing.render(after);
+                }
+                SDL_RenderPresent(renderer);
+            }
+            drawn[way] = pixelsOf(target);
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(target);
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]) << "the regions miss a change";
+    }
+    auto unchanged = sdl::changedRegions(before, before);
+    ASSERT_TRUE(unchanged);
+    EXPECT_TRUE(unchanged->empty()) << "an unchanged picture draws nothing";
+}
+
+// ---- what a scene leaves behind ------------------------------------------------------------
+
+TEST_F(DrawingTest, AScenesPicturesAndFontsAreReleasedWhenItIsLeftBeyondTheBudget) {
+    fs::create_directories(root_ / "fonts");
+    fs::copy_file("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+                  root_ / "fonts" / "default.ttf");
+    writePicture(root_ / "sprites" / "first.png", 200, 100, {200, 30, 30, 255});
+    writePicture(root_ / "sprites" / "second.png", 100, 100, {30, 30, 200, 255});
+    auto scene = [](const std::string& sprite, const std::string& text) {
+        return R"({"objects": [
+          {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+          {"name": "thing", "components": [{"type": "SpriteRenderer", "sprite": ")" +
+               sprite + R"("}]},
+          {"name": "Canvas", "children": [{"name": "words", "components": [
+            {"type": "Text", "text": ")" +
+               text + R"(", "fontSize": 60}]}]}]})";
+    };
+    struct Case {
+        const char* what;
+        std::size_t budget;
+        bool firstKept;
+    };
+    for (const Case& c : {Case{"no budget", 0, false},
+                          Case{"room for the first scene's picture", 1u << 20, true}}) {
+        SCOPED_TRACE(c.what);
+        Platform p;
+        p.clock = std::make_unique<VirtualClock>(1.0 / 60);
+        EngineOptions o;
+        o.device.screenWidth = 640;
+        o.device.screenHeight = 360;
+        Engine engine(gameRegistry(), std::move(p), o);
+        engine.trace().setKeepLines(false);
+        SDL_Surface* target =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+        {
+            sdl::ContentFolder content(root_);
+            sdl::Drawing drawing(renderer, content);
+            drawing.setKeepBudget(c.budget);
+            sdl::DrawList list;
+            std::vector<sdl::UiTarget> targets;
+            auto frame = [&] {
+                engine.frame();
+                drawing.build(engine, sdl::letterbox(640, 360), {}, list, targets);
+                drawing.render(list);
+            };
+            engine.loadFromText("first", scene("first", "one"), "first.json");
+            frame();
+            ASSERT_TRUE(drawing.holdsPicture(root_ / "sprites" / "first.png"));
+            const std::size_t fontsOfFirst = drawing.openFonts();
+            EXPECT_GT(fontsOfFirst, 0u);
+            engine.loadFromText("second", scene("second", ""), "second.json");
+            frame();
+            EXPECT_EQ(drawing.holdsPicture(root_ / "sprites" / "first.png"), c.firstKept);
+            EXPECT_TRUE(drawing.holdsPicture(root_ / "sprites" / "second.png"));
+            EXPECT_EQ(drawing.openFonts(), 0u) << "the second scene draws no text";
+            EXPECT_LE(drawing.heldBytes(), 100u * 100 * 4 + c.budget);
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
     }
 }
 

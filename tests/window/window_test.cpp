@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/data_folder.h"
 #include "platform/file_flag_store.h"
@@ -547,6 +548,53 @@ TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAndClosingItSavesAndEnds) {
     // The start route wrote the market keys; they are in the store file after the exit.
     SqlitePreferences saved(preferencesFile(data.path()));
     EXPECT_EQ(saved.getString("M_store"), "2") << game.trace();
+}
+
+// ---- frame stats: what each frame cost and drew ------------------------------------------
+
+TEST_F(WindowTest, TheFrameStatsFileHasALineAFrameAndAStillScreenDrawsNothingAndSleeps) {
+    const fs::path scenes = temp.path() / "scenes";
+    json scene = {{"objects",
+                   {kCamera,
+                    {{"name", "square"},
+                     {"components", {{{"type", "SpriteRenderer"}, {"sprite", "red-square"}}}}}}}};
+    writeScene(scenes, "still", scene);
+    const fs::path stats = temp.path() / "frames.tsv";
+    auto args = base(scenes, "still");
+    args.insert(args.end(), {"--frame-stats", stats.string(), "--time-limit", "2"});
+    ZoranoProcess game(display, args, temp.path() / "trace.txt");
+    ASSERT_EQ(game.wait(), 0) << game.trace();
+
+    std::ifstream in(stats);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header,
+              "time\tscene\tframe_ms\tupdate_ms\tsound_ms\tbuild_ms\tclear_ms\tbackground_ms\t"
+              "sprites_ms\ttexts_ms\tui_ms\tpresent_ms\tpixels\titems\twait_ms");
+    struct Frame {
+        double time, wait;
+        long pixels;
+    };
+    std::vector<Frame> frames;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream ss(line);
+        for (std::string f; std::getline(ss, f, '\t');) fields.push_back(f);
+        ASSERT_EQ(fields.size(), 15u) << line;
+        EXPECT_EQ(fields[1], "still");
+        for (std::size_t i : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u})
+            EXPECT_GE(std::stod(fields[i]), 0) << line;
+        frames.push_back({std::stod(fields[0]), std::stod(fields[14]), std::stol(fields[12])});
+    }
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames.front().pixels, 1280L * 720) << "the first picture is drawn whole";
+    // Once shown, the still picture is not drawn again and the loop sleeps as long as it may
+    // (exposures of the window aside, in the first second).
+    for (const Frame& f : frames) {
+        if (f.time < 1 || f.time > 1.7) continue;
+        EXPECT_EQ(f.pixels, 0) << "at " << f.time;
+        EXPECT_GE(f.wait, 200) << "at " << f.time;
+    }
 }
 
 // ---- sound, through SDL's file-writing audio driver -----------------------------------------
