@@ -1,12 +1,12 @@
 #include "net/account.h"
 
 #include "net/keypad.h"
+#include "net/phone_registration.h"
 #include "net/service_settings.h"
 #include "net/web_request.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "shell/slides.h"
 
 namespace zorano::net {
 
@@ -130,10 +130,8 @@ int applySetPhone(Engine& engine, std::string_view body, Color thanksColor) {
                 response->setText(kRegistrationThanksText);
             }
             GameObject* slide = engine.find("login 1");
-            if (auto* slides = slide ? slide->get<shell::SlideManager>() : nullptr) {
-                if (slides->nextbtn2) slides->nextbtn2->setActive(true);
-                if (slides->nextbtn) slides->nextbtn->setActive(false);
-            }
+            if (auto* slides = slide ? slide->get<PhoneSlide>() : nullptr)
+                slides->phoneRegistered();
         } else {
             devlog::info("set-phone: record status \"" + status + "\", registered all the same");
         }

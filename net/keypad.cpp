@@ -7,7 +7,6 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "shell/slides.h"
 
 namespace zorano::net {
 
@@ -96,7 +95,7 @@ void type::SubmitPasswordButton() {
 void type::change() {
     setShown(mybtn2, true);
     mustcheck = false;
-    if (slidemanager) setShown(slidemanager->keyboard, false);
+    if (slidemanager) slidemanager->hideKeyboard();
 }
 
 // --- clickkeyboard -----------------------------------------------------------------------

@@ -11,16 +11,13 @@
 #include <array>
 #include <string>
 
+#include "net/phone_registration.h"
 #include "platform/component.h"
 
 namespace zorano {
 class Image;
 class Text;
 }  // namespace zorano
-
-namespace zorano::shell {
-class SlideManager;
-}
 
 namespace zorano::net {
 
@@ -44,8 +41,8 @@ public:
     Text* myName = nullptr;   // the display of the typed number ("phone number")
     Text* index = nullptr;    // shows wordIndex
     GameObject* mybtn = nullptr;
-    GameObject* mybtn2 = nullptr;                 // the send button
-    shell::SlideManager* slidemanager = nullptr;  // its keypad closes with the switch
+    GameObject* mybtn2 = nullptr;        // the send button
+    PhoneSlide* slidemanager = nullptr;  // its keypad closes with the switch
 
     // State.
     std::string word;                        // the typed characters

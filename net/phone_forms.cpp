@@ -1,13 +1,13 @@
 #include "net/phone_forms.h"
 
 #include "net/phone_number.h"
+#include "net/phone_registration.h"
 #include "net/requests.h"
 #include "net/service_settings.h"
 #include "net/web_request.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "shell/main_app_controller.h"
 
 namespace zorano::net {
 
@@ -24,7 +24,7 @@ void sendPhoneNumber::describe(Describe<sendPhoneNumber>& d) {
 }
 
 void sendPhoneNumber::send() {
-    auto* controller = engine().sharedInstance<shell::MainAppController>();
+    auto* controller = engine().sharedInstance<PhoneRegistrar>();
     if (!controller) {
         devlog::warning("phone number: no controller \"manager\" to register with");
         return;

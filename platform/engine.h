@@ -129,7 +129,7 @@ public:
     double nextTimedStep() const;
 
     // Scenes.
-    bool loadScene(const std::string& name);  // at the end of this frame; false: no such file
+    bool loadScene(const std::string& name);       // at the end of this frame; false: no such file
     bool hasScene(const std::string& name) const;  // a scene file of that name exists
     std::shared_ptr<const LoadOperation> loadSceneAsync(const std::string& name);
     void reloadScene() { loadScene(activeScene_); }
@@ -155,6 +155,9 @@ public:
     T* sharedInstance() const;
     template <class T>
     void setSharedInstance(T* instance);
+    // The component is also the shared instance of an interface `As` it implements.
+    template <class As, class T>
+    void setSharedInstanceAs(T* instance);
 
     // Facilities.
     Input& input() { return input_; }
@@ -286,6 +289,14 @@ T* Engine::sharedInstance() const {
     if (it == shared_.end()) return nullptr;
     auto* c = live(it->second);
     return c ? dynamic_cast<T*>(c) : nullptr;
+}
+
+template <class As, class T>
+void Engine::setSharedInstanceAs(T* instance) {
+    if (instance)
+        shared_[typeid(As)] = instance->id();
+    else
+        shared_.erase(typeid(As));
 }
 
 template <class T>

@@ -63,6 +63,7 @@ void MainAppController::awake() {
         return;
     }
     engine().setSharedInstance(this);
+    engine().setSharedInstanceAs<net::PhoneRegistrar>(this);
     engine().keepAcrossLoads(object());
     introVideo_ = SceneRef(engine(), video);
     updateBox_ = SceneRef(engine(), boxUpdate);

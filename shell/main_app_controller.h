@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "net/phone_registration.h"
 #include "platform/component.h"
 #include "shell/scene_ref.h"
 
 namespace zorano::shell {
 
-class MainAppController : public Component {
+class MainAppController : public Component, public net::PhoneRegistrar {
 public:
     // The market this build is sold in; `toop` writes no market keys.
     enum class Market { googleplay, Bazar, Mayket, AppStore, toop };
@@ -33,7 +34,7 @@ public:
     // 1.5 s later the set-phone request, and 5 s after that the timeout text unless the number
     // has been registered by then. Without a number there (no such text, or nothing typed)
     // nothing is stored or sent.
-    void OnSendNumberButtonPressed();
+    void OnSendNumberButtonPressed() override;
     // This app's page in the market of this build, from the store links of the SlideManager on
     // this object.
     void OpenLinkUpdate();

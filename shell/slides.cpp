@@ -129,4 +129,13 @@ void playatfirst::start() {
     engine().loadScene("intro2");
 }
 
+void SlideManager::hideKeyboard() {
+    if (keyboard) keyboard->setActive(false);
+}
+
+void SlideManager::phoneRegistered() {
+    if (nextbtn2) nextbtn2->setActive(true);
+    if (nextbtn) nextbtn->setActive(false);
+}
+
 }  // namespace zorano::shell

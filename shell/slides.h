@@ -5,19 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "net/phone_registration.h"
 #include "platform/component.h"
 
 namespace zorano::shell {
 
 class MainAppController;
 
-class SlideManager : public Component {
+class SlideManager : public net::PhoneSlide {
 public:
     // Which slide this is: the first, the phone number, the gifts and videos, the last; or
     // the manager's own object, which prepares nothing.
     enum class Slider { slide1, slide2, slide3, slide4, manager };
 
     static void describe(Describe<SlideManager>& d);
+    // The number is registered: the phone slide's second next button shows instead of the first.
+    void phoneRegistered() override;
+    void hideKeyboard() override;
     void start() override;
     // The shown slide's: the back key steps back one slide (the slide before it is prepared
     // again, as when it first started); on the first slide it leaves for the home menu.

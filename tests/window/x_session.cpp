@@ -86,6 +86,10 @@ PrivateDisplay::PrivateDisplay(int width, int height) {
     if (number.empty()) return;
     name_ = ":" + number;
     display_ = XOpenDisplay(name_.c_str());
+    // A window of the program can go away between two requests about it (the tree is read,
+    // then each window's attributes): such a request fails and the caller sees the failure,
+    // instead of Xlib's default handler ending the test process.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
 PrivateDisplay::~PrivateDisplay() {
