@@ -11,7 +11,9 @@
 #include <span>
 
 #include "platform/animator.h"
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
+#include "platform/image_codec.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -39,7 +41,7 @@ const char* const kLabelFonts[] = {
 const std::string kLabelFont = "/label";  // never a content font name (those hold no "/")
 
 std::uint8_t byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255));
+    return static_cast<std::uint8_t>(std::lround(drawlimits::clampFinite(v, 0, 1) * 255));
 }
 
 float ease(float f) {
@@ -54,9 +56,26 @@ SDL_Color paleColour(const std::string& name) {
     return {part(0), part(8), part(16), 255};
 }
 
+// Every part finite and bounded, whatever the lengths, times and nesting that made it.
+Pose bounded(Pose p) {
+    using drawlimits::clampFinite, drawlimits::kLargestExtent;
+    p.dx = clampFinite(p.dx, -kLargestExtent, kLargestExtent);
+    p.dy = clampFinite(p.dy, -kLargestExtent, kLargestExtent);
+    p.scale = clampFinite(p.scale, 0, kLargestExtent, 1);
+    p.angle = std::isfinite(p.angle) ? std::fmod(p.angle, 360.0f) : 0;
+    p.alpha = clampFinite(p.alpha, 0, 1, 1);
+    return p;
+}
+
 Pose compose(const Pose& outer, const Pose& inner) {
-    return {outer.dx + inner.dx, outer.dy + inner.dy, outer.scale * inner.scale,
-            outer.angle + inner.angle, outer.alpha * inner.alpha};
+    return bounded({outer.dx + inner.dx, outer.dy + inner.dy, outer.scale * inner.scale,
+                    outer.angle + inner.angle, outer.alpha * inner.alpha});
+}
+
+// The logical-order text to shape for display, no longer than any cut after shaping keeps
+// (shaping never adds code points), so that shaping a huge text costs no more than a short one.
+std::string shapedForDisplay(std::string_view logical) {
+    return displayOrder(drawlimits::firstCodepoints(logical, 2 * drawlimits::kLongestText));
 }
 
 bool opaque(SDL_Surface* s) {
@@ -137,6 +156,62 @@ std::string withoutLigatures(const std::string& text) {
     return out;
 }
 
+// A content picture through the same decoder and limits as a downloaded one: a file that is not
+// a PNG, is damaged or is larger than the limits gives no surface, and `why` says why.
+SDL_Surface* decoded(const std::filesystem::path& file, std::string& why) {
+    const PictureLimits limits;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > limits.maxBytes) {
+        why = ec ? ec.message()
+                 : "the file has more than " + std::to_string(limits.maxBytes) + " bytes";
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        why = "cannot read the file";
+        return nullptr;
+    }
+    DecodeResult result = decodePng(bytes, limits);
+    if (!result.picture) {
+        why = result.error;
+        return nullptr;
+    }
+    Picture& p = *result.picture;
+    bool seeThrough = false;
+    for (std::size_t i = 3; i < p.rgba.size() && !seeThrough; i += 4) seeThrough = p.rgba[i] != 255;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(p.rgba.data(), p.width, p.height, 32,
+                                                           p.width * 4, SDL_PIXELFORMAT_RGBA32);
+    // A copy that owns its pixels; one with no see-through pixel has no alpha channel.
+    SDL_Surface* own =
+        view ? SDL_ConvertSurfaceFormat(
+                   view, seeThrough ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB888, 0)
+             : nullptr;
+    if (view) SDL_FreeSurface(view);
+    return own;
+}
+
+// What an item covers, finite and within the pixels drawing takes.
+SDL_FRect drawable(const DrawItem& item) {
+    using drawlimits::clampFinite, drawlimits::kLargestPixel;
+    return {clampFinite(item.x, -kLargestPixel, kLargestPixel),
+            clampFinite(item.y, -kLargestPixel, kLargestPixel),
+            clampFinite(item.w, -kLargestPixel, kLargestPixel),
+            clampFinite(item.h, -kLargestPixel, kLargestPixel)};
+}
+
+// The angle an item is copied at: 0 for one far larger than the game area, which a turn would
+// copy through a scratch picture of its own size.
+double turn(const DrawItem& item, const GameArea& area) {
+    if (!std::isfinite(item.angle) || item.angle == 0) return 0;
+    const SDL_FRect r = drawable(item);
+    const double covered = static_cast<double>(std::fabs(r.w)) * std::fabs(r.h);
+    const double limit = drawlimits::kLargestTurnedArea * std::max(1, area.w) *
+                         static_cast<double>(std::max(1, area.h));
+    return covered > limit ? 0 : std::fmod(static_cast<double>(item.angle), 360.0);
+}
+
 bool isUi(const GameObject& o) {
     return o.get<Image>() || o.get<Text>() || o.get<Button>() || o.get<Slider>() ||
            o.get<InputField>() || o.get<VideoPlayer>();
@@ -162,8 +237,9 @@ bool knownMotion(std::string_view m) {
 
 Pose motionPose(std::string_view m, double t, float length) {
     constexpr float kTau = 2 * std::numbers::pi_v<float>;
+    length = drawlimits::motionLength(length);
     auto span = [&](float own) { return length > 0 ? length : own; };
-    const float tf = static_cast<float>(t);
+    const float tf = std::isfinite(t) ? static_cast<float>(std::clamp(t, -1e7, 1e7)) : 0.0f;
     Pose p;
     if (m == "bob") {
         p.dy = 0.15f * std::sin(kTau * tf / span(1.2f));
@@ -187,7 +263,7 @@ Pose motionPose(std::string_view m, double t, float length) {
     } else if (m == "hide") {
         p.alpha = 0;
     }
-    return p;
+    return bounded(p);
 }
 
 Drawing::Drawing(SDL_Renderer* renderer, const ContentFolder& content)
@@ -223,7 +299,9 @@ std::optional<SDL_Point> Drawing::pictureSize(const std::filesystem::path& file)
             return static_cast<int>((std::uint32_t{head[at]} << 24) | (head[at + 1] << 16) |
                                     (head[at + 2] << 8) | head[at + 3]);
         };
-        if (number(16) > 0 && number(20) > 0)
+        const PictureLimits limits;
+        if (number(16) > 0 && number(20) > 0 && number(16) <= limits.maxWidth &&
+            number(20) <= limits.maxHeight)
             return headerSizes_[file.string()] = SDL_Point{number(16), number(20)};
     }
     const Texture* t = picture(file);  // not a PNG, or an odd one: the decoder says
@@ -251,7 +329,8 @@ void Drawing::dropHidden(DrawList& list) const {
 const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_FPoint drawn) {
     auto [it, fresh] = pictures_.try_emplace(file.string());
     if (fresh) {
-        if (SDL_Surface* s = IMG_Load(file.c_str())) {
+        std::string why;
+        if (SDL_Surface* s = decoded(file, why)) {
             const int w = s->w, h = s->h;  // its size in the scene stays the picture's own
             // A big picture is held at the size it is first drawn (then copied without
             // scaling), or at the window's density when that is larger.
@@ -264,7 +343,7 @@ const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_
         }
         if (!it->second.texture)
             devlog::warning("content: cannot read the picture " + file.string() + ": " +
-                            IMG_GetError());
+                            (why.empty() ? std::string(SDL_GetError()) : why));
     }
     return it->second.texture ? &it->second : nullptr;
 }
@@ -272,26 +351,31 @@ const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_
 TTF_Font* Drawing::font(const std::string& name, int px) {
     auto [f, fresh] = fontFiles_.try_emplace(name);
     if (fresh) {
+        // A font file that does not open counts as missing: the next one is tried.
+        auto opens = [&](const std::string& file) {
+            return std::filesystem::exists(file) && fontFile(file, px) != nullptr;
+        };
         std::optional<std::filesystem::path> file;
         if (name != kLabelFont) {
             file = content_.font(name);
-            if (!file && !name.empty()) file = content_.font("");
+            if ((!file || !opens(file->string())) && !name.empty()) file = content_.font("");
+            if (file && !opens(file->string())) file.reset();
         }
         if (file) {
             f->second = file->string();
         } else if (name == kLabelFont) {
             for (const char* system : kLabelFonts)
-                if (std::filesystem::exists(system)) {
+                if (opens(system)) {
                     f->second = system;
                     break;
                 }
         } else {
             for (const char* system : kSystemFonts)
-                if (std::filesystem::exists(system)) {
+                if (opens(system)) {
                     f->second = system;
                     break;
                 }
-            devlog::info("content: no font \"" + name + "\", drawing with " +
+            devlog::info("content: no font \"" + name + "\" that opens, drawing with " +
                          (f->second.empty() ? std::string("none") : f->second));
         }
     }
@@ -330,11 +414,17 @@ std::string Drawing::fileFor(const std::string& name, int px, const std::string&
     return own;  // none has them all: the text's own font, with its gaps
 }
 
-void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& stored,
+void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& whole,
                       SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
-    if (stored.empty() || px <= 0) return;
+    if (whole.empty() || px <= 0) return;
     if (!font(fontName, px)) return;
-    const int wrapWidth = wrap && box.w > 0 ? static_cast<int>(box.w) : 0;
+    // The text's budget: no more than the game area can show in letters of this size, and
+    // lines that break no wider than a few game areas.
+    std::size_t lines = 0;
+    const std::size_t budget = drawlimits::textBudget(px, area_.w, area_.h, &lines);
+    const std::string stored = drawlimits::cutText(whole, budget, lines);
+    const int wrapWidth =
+        wrap && box.w >= 1 ? std::min(drawlimits::pixels(box.w), 4 * std::max(area_.w, 1)) : 0;
     std::string key = fontName + "|" + std::to_string(px) + "|" +
                       std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrapWidth) +
                       "|" + stored;
@@ -386,7 +476,7 @@ void Drawing::addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const s
     edge.kind = DrawItem::Kind::frame;
     edge.r = edge.g = edge.b = 90;
     out.items.push_back(edge);
-    const int px = static_cast<int>(std::clamp(rect.h / 5, 10.0f, 28.0f));
+    const int px = static_cast<int>(drawlimits::clampFinite(rect.h / 5, 10, 28, 10));
     SDL_Color ink = kInk;
     ink.a = byte(alpha);
     addText(out, kLabelFont, px, label, {rect.x + rect.w / 2, rect.y + rect.h / 2, 0, 0},
@@ -406,18 +496,20 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         density_ = density;
     }
     out.area = area;
+    area_ = area;
     out.items.clear();
     targets.clear();
 
     Camera& camera = engine.camera();
     const Rect vp = camera.viewportRect();
-    out.camX = area.x + static_cast<int>(std::lround(vp.x * area.w));
-    out.camW = static_cast<int>(std::lround(vp.width * area.w));
-    out.camH = static_cast<int>(std::lround(vp.height * area.h));
-    out.camY = area.y + area.h - static_cast<int>(std::lround(vp.y * area.h)) - out.camH;
-    const float ppu = camera.orthographicSize() > 0
-                          ? area.h * vp.height / (2 * camera.orthographicSize())
-                          : kPixelsPerUnit;
+    out.camX = area.x + drawlimits::pixels(vp.x * area.w);
+    out.camW = drawlimits::pixels(vp.width * area.w);
+    out.camH = drawlimits::pixels(vp.height * area.h);
+    out.camY = area.y + area.h - drawlimits::pixels(vp.y * area.h) - out.camH;
+    const float ppu = drawlimits::clampFinite(
+        camera.orthographicSize() > 0 ? area.h * vp.height / (2 * camera.orthographicSize())
+                                      : kPixelsPerUnit,
+        1e-3f, drawlimits::kLargestExtent, kPixelsPerUnit);
     auto toWindow = [&](Vec3 world) {
         Vec3 s = camera.worldToScreen(world);
         return SDL_FPoint{area.x + s.x, area.y + area.h - s.y};
@@ -620,10 +712,12 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                            box.y + box.h * 0.4f, box.w, box.h * 0.2f};
             track.r = track.g = track.b = 150;
             out.items.push_back(track);
-            const float f = slider->maxValue() > slider->minValue()
-                                ? (slider->value() - slider->minValue()) /
-                                      (slider->maxValue() - slider->minValue())
-                                : 0;
+            const float f =
+                drawlimits::clampFinite(slider->maxValue() > slider->minValue()
+                                            ? (slider->value() - slider->minValue()) /
+                                                  (slider->maxValue() - slider->minValue())
+                                            : 0,
+                                        0, 1);
             DrawItem knob{
                 DrawItem::Kind::fill, "", box.x + f * box.w - box.h / 2, box.y, box.h, box.h};
             knob.r = 70, knob.g = 110, knob.b = 200;
@@ -638,9 +732,9 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             const bool focused = field->id() == overlay.focusedField;
             edge.r = edge.g = focused ? 60 : 120, edge.b = focused ? 200 : 120;
             out.items.push_back(edge);
-            const int px = static_cast<int>(box.h * 0.5f);
+            const int px = drawlimits::fontPixels(std::floor(box.h * 0.5f));
             // What the child types is in logical order: shaped and ordered for display.
-            std::string shown = displayOrder(field->text());
+            std::string shown = shapedForDisplay(field->text());
             if (focused) shown = "|" + shown;  // the caret, where the next letter goes (the left)
             addText(out, text ? text->font() : "", px, shown, box, TextAlign::right, false, kInk,
                     false);
@@ -654,9 +748,9 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             if (!layout && !image) {  // no box: centred on the object
                 textBox = {box.x + box.w / 2, box.y + box.h / 2, 0, 0};
             }
-            const int px = static_cast<int>(std::lround(text->fontSize() * unit * pose.scale));
+            const int px = drawlimits::fontPixels(text->fontSize() * unit * pose.scale);
             addText(out, text->font(), px,
-                    text->rightToLeft() ? displayOrder(text->text()) : text->text(), textBox,
+                    text->rightToLeft() ? shapedForDisplay(text->text()) : text->text(), textBox,
                     text->alignment(), text->wrap(), ink, false);
         }
         if (button && button->isActiveAndEnabled() && button->interactable())
@@ -667,7 +761,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     for (const Engine::Label& label : engine.labels()) {
         SDL_FRect r{area.x + label.rect.x, area.y + label.rect.y, label.rect.width,
                     label.rect.height};
-        addText(out, "", std::max(12, area.h / 30), displayOrder(label.text), {r.x, r.y, 0, 0},
+        addText(out, "", std::max(12, area.h / 30), shapedForDisplay(label.text), {r.x, r.y, 0, 0},
                 TextAlign::left, false, kInk, false);
         if (!out.items.empty() && out.items.back().kind == DrawItem::Kind::text) {
             DrawItem& t = out.items.back();
@@ -683,7 +777,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     float bottom = area.y + area.h * 0.9f;
     for (auto it = overlay.toasts.rbegin(); it != overlay.toasts.rend(); ++it) {
         const std::size_t before = out.items.size();
-        addText(out, "", std::max(12, area.h / 24), displayOrder(*it),
+        addText(out, "", std::max(12, area.h / 24), shapedForDisplay(*it),
                 {area.x + area.w / 2.0f, bottom, 0, 0}, TextAlign::center, false,
                 {255, 255, 255, 255}, false);
         if (out.items.size() == before) continue;
@@ -722,7 +816,7 @@ void Drawing::render(const DrawList& list) {
             worldClip = item.world;
             SDL_RenderSetClipRect(renderer_, worldClip ? &cam : &area);
         }
-        SDL_FRect dst{item.x, item.y, item.w, item.h};
+        const SDL_FRect dst = drawable(item);
         switch (item.kind) {
             case DrawItem::Kind::fill:
             case DrawItem::Kind::frame:
@@ -746,7 +840,8 @@ void Drawing::render(const DrawList& list) {
                 SDL_SetTextureAlphaMod(t, item.a);
                 SDL_SetTextureBlendMode(
                     t, texture->opaque && item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, turn(item, list.area), nullptr,
+                                  SDL_FLIP_NONE);
                 break;
             }
         }

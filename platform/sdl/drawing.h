@@ -129,6 +129,7 @@ private:
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)
     std::uint64_t generation_ = 0;
     float density_ = 1;  // window pixels per picture pixel, for pictures over the bar below
+    GameArea area_;      // of the frame being built: what a text can show of itself
     static constexpr long kShrinkAbovePixels = 640L * 480;
     std::set<std::string> unknownMotions_;  // logged once each
 };
