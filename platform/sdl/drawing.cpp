@@ -192,13 +192,17 @@ SDL_Surface* decoded(const std::filesystem::path& file, std::string& why) {
     return own;
 }
 
-// What an item covers, finite and within the pixels drawing takes.
-SDL_FRect drawable(const DrawItem& item) {
+// A rectangle of window pixels, finite and within the pixels drawing takes.
+SDL_FRect boundedRect(SDL_FRect r) {
     using drawlimits::clampFinite, drawlimits::kLargestPixel;
-    return {clampFinite(item.x, -kLargestPixel, kLargestPixel),
-            clampFinite(item.y, -kLargestPixel, kLargestPixel),
-            clampFinite(item.w, -kLargestPixel, kLargestPixel),
-            clampFinite(item.h, -kLargestPixel, kLargestPixel)};
+    return {clampFinite(r.x, -kLargestPixel, kLargestPixel),
+            clampFinite(r.y, -kLargestPixel, kLargestPixel),
+            clampFinite(r.w, -kLargestPixel, kLargestPixel),
+            clampFinite(r.h, -kLargestPixel, kLargestPixel)};
+}
+
+SDL_FRect drawable(const DrawItem& item) {
+    return boundedRect({item.x, item.y, item.w, item.h});
 }
 
 // The angle an item is copied at: 0 for one far larger than the game area, which a turn would
@@ -595,7 +599,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         }
         float w = std::abs(units.x * scale.x) * pose.scale * ppu;
         float h = std::abs(units.y * scale.y) * pose.scale * ppu;
-        SDL_FRect r{c.x - w / 2, c.y - h / 2, w, h};
+        const SDL_FRect r = boundedRect({c.x - w / 2, c.y - h / 2, w, h});
         if (pixels) {
             DrawItem item{DrawItem::Kind::picture, file->string(), r.x, r.y, r.w, r.h, pose.angle};
             item.r = byte(s.color.r), item.g = byte(s.color.g), item.b = byte(s.color.b);
@@ -657,7 +661,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         if (pressed) {  // the pressed look: a little smaller and darker
             r = {r.x + r.width * 0.03f, r.y + r.height * 0.03f, r.width * 0.94f, r.height * 0.94f};
         }
-        SDL_FRect box = canvasRect(r);
+        SDL_FRect box = boundedRect(canvasRect(r));
         const float shade = pressed ? 0.7f : 1.0f;
 
         if (video && video->isPlaying()) {
@@ -781,11 +785,11 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                 {area.x + area.w / 2.0f, bottom, 0, 0}, TextAlign::center, false,
                 {255, 255, 255, 255}, false);
         if (out.items.size() == before) continue;
-        DrawItem& t = out.items.back();
+        const DrawItem& t = out.items.back();
         DrawItem back{DrawItem::Kind::fill, "", t.x - 16, t.y - 8, t.w + 32, t.h + 16};
         back.r = back.g = back.b = 30, back.a = 220;
+        bottom -= t.h + 24;  // before the insertion, which may move `t`
         out.items.insert(out.items.end() - 1, back);
-        bottom -= t.h + 24;
     }
     dropHidden(out);
     evictTexts();
