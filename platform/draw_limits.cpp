@@ -73,12 +73,13 @@ int fontPixels(float px) {
     return std::max(kSmallestFontPixels, static_cast<int>(std::lround(clamped)));
 }
 
-std::size_t textBudget(int px, int width, int height, std::size_t* lines) {
+TextBudget textBudget(int px, int width, int height) {
     px = std::clamp(px, kSmallestFontPixels, kLargestFontPixels);
-    const std::size_t columns = std::max(1, width * 5 / px);
-    const std::size_t rows = std::max(1, height / px);
-    if (lines) *lines = rows;
-    return std::clamp<std::size_t>(columns * rows, 1, kLongestText);
+    TextBudget b;
+    b.columns = static_cast<std::size_t>(std::max(1, width * 5 / px));
+    b.lines = static_cast<std::size_t>(std::max(1, height / px));
+    b.codepoints = std::clamp<std::size_t>(b.columns * b.lines, 1, kLongestText);
+    return b;
 }
 
 std::string_view firstCodepoints(std::string_view text, std::size_t codepoints) {
@@ -88,8 +89,10 @@ std::string_view firstCodepoints(std::string_view text, std::size_t codepoints) 
     return text;
 }
 
-std::string cutText(std::string_view text, std::size_t codepoints, std::size_t lines) {
+std::string cutText(std::string_view text, std::size_t codepoints, std::size_t lines,
+                    std::size_t columns) {
     codepoints = std::max(codepoints, kEllipsisCodepoints + 1);
+    columns = std::max(columns, kEllipsisCodepoints + 1);
     lines = std::max<std::size_t>(lines, 1);
     std::string out;
     std::size_t left = codepoints;  // code points still to give; a line break takes one
@@ -98,17 +101,19 @@ std::string cutText(std::string_view text, std::size_t codepoints, std::size_t l
         const bool last = end == std::string_view::npos;
         if (last) end = text.size();
         const std::string_view row = text.substr(start, end - start);
+        const std::size_t room = std::min(left, columns);
         // Its first code points, up to one more than there is room for.
         std::size_t count = 0, i = 0;
         bool rtl = false;
-        while (i < row.size() && count <= left) {
+        while (i < row.size() && count <= room) {
             rtl = rightToLeft(decodeAt(row, i)) || rtl;
             ++count;
         }
-        const bool fits = i >= row.size() && count <= left;
-        if (fits && last) return out += row;
-        if (fits && line < lines && count < left) {
+        const bool fits = i >= row.size() && count <= room;
+        const bool more = !last && line < lines;  // another line may follow this one
+        if (fits && (last || (more && count < left))) {
             out += row;
+            if (last) return out;
             out += '\n';
             left -= count + 1;
             start = end + 1;
@@ -116,7 +121,7 @@ std::string cutText(std::string_view text, std::size_t codepoints, std::size_t l
         }
         // The cut: as much of this line as leaves room for the ellipsis.
         const std::size_t keep =
-            std::min(count, left > kEllipsisCodepoints ? left - kEllipsisCodepoints : 0);
+            std::min(count, room > kEllipsisCodepoints ? room - kEllipsisCodepoints : 0);
         if (rtl) {
             std::size_t from = row.size(), taken = 0;
             while (from > 0 && taken < keep)
@@ -126,6 +131,15 @@ std::string cutText(std::string_view text, std::size_t codepoints, std::size_t l
         } else {
             out += firstCodepoints(row, keep);
             out += kEllipsis;
+        }
+        // A line cut for the width, not for the whole: the lines after it still show.
+        const bool cutForWidth = !fits && room < left;
+        left -= keep + kEllipsisCodepoints;
+        if (cutForWidth && more && left > kEllipsisCodepoints + 1) {
+            out += '\n';
+            left -= 1;
+            start = end + 1;
+            continue;
         }
         return out;
     }

@@ -49,17 +49,22 @@ int pixels(float v);
 // [kSmallestFontPixels, kLargestFontPixels].
 int fontPixels(float px);
 
-// How many code points of a text in `px`-pixel letters a game area of `width` x `height`
-// window pixels can show (letters at least a fifth of their size wide, lines at least as high
-// as the letters), within [1, kLongestText]; `lines` gets how many lines it can show.
-std::size_t textBudget(int px, int width, int height, std::size_t* lines = nullptr);
+// What a game area of `width` x `height` window pixels can show of a text in `px`-pixel
+// letters (letters at least a fifth of their size wide, lines at least as high as the
+// letters): code points in all (within [1, kLongestText]), lines, and code points a line.
+struct TextBudget {
+    std::size_t codepoints = 1, lines = 1, columns = 1;
+};
+TextBudget textBudget(int px, int width, int height);
 
 // `text` (UTF-8, shaped and in visual order, "\n" between lines) cut to at most `codepoints`
-// code points and `lines` lines, an ellipsis standing where the cut is: a line with
-// right-to-left letters keeps its right part (where it is read from) and gets the ellipsis on
-// its left, any other line keeps its left part. The text itself when it is within both.
-// Costs O(codepoints) plus a scan for line ends, whatever the length of the text.
-std::string cutText(std::string_view text, std::size_t codepoints, std::size_t lines);
+// code points (a line break counts as one), `lines` lines and `columns` code points a line, an
+// ellipsis standing where a cut is: a line with right-to-left letters keeps its right part
+// (where it is read from) and gets the ellipsis on its left, any other line keeps its left
+// part. The text itself when it is within all three. Costs O(codepoints) plus a scan for line
+// ends, whatever the length of the text.
+std::string cutText(std::string_view text, std::size_t codepoints, std::size_t lines,
+                    std::size_t columns = static_cast<std::size_t>(-1));
 
 // The first `codepoints` code points of logical-order UTF-8 `text` (whole code points), for
 // a text about to be shaped: shaping never adds code points, so a cut after it has no more.

@@ -422,13 +422,13 @@ void Drawing::addText(DrawList& out, const std::string& fontName, int px, const 
                       SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
     if (whole.empty() || px <= 0) return;
     if (!font(fontName, px)) return;
-    // The text's budget: no more than the game area can show in letters of this size, and
-    // lines that break no wider than a few game areas.
-    std::size_t lines = 0;
-    const std::size_t budget = drawlimits::textBudget(px, area_.w, area_.h, &lines);
-    const std::string stored = drawlimits::cutText(whole, budget, lines);
+    // The text's budget: lines that break no wider than a few game areas, and no more than the
+    // game area can show in letters of this size (a line that does not wrap: across it).
     const int wrapWidth =
         wrap && box.w >= 1 ? std::min(drawlimits::pixels(box.w), 4 * std::max(area_.w, 1)) : 0;
+    const drawlimits::TextBudget budget = drawlimits::textBudget(px, area_.w, area_.h);
+    const std::string stored = drawlimits::cutText(
+        whole, budget.codepoints, budget.lines, wrapWidth > 0 ? budget.codepoints : budget.columns);
     std::string key = fontName + "|" + std::to_string(px) + "|" +
                       std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrapWidth) +
                       "|" + stored;

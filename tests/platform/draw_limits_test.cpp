@@ -21,6 +21,7 @@ TEST(TextBudget, ATextIsCutOnTheSideItIsReadLastAndKeepsToTheBudget) {
         std::string text;
         std::size_t codepoints, lines;
         std::string cut;
+        std::size_t columns = static_cast<std::size_t>(-1);
     };
     const std::vector<Case> cases = {
         {"short enough", "hello", 10, 1, "hello"},
@@ -33,11 +34,15 @@ TEST(TextBudget, ATextIsCutOnTheSideItIsReadLastAndKeepsToTheBudget) {
         {"a Persian later line", "one\n" + be + be + be + be + be + be + be, 10, 5,
          "one\n..." + be + be + be},
         {"a budget too small for an ellipsis and a letter", "0123456789", 1, 1, "0..."},
+        {"lines wider than the width", "0123456789\nab\n0123456789", 100, 5,
+         "01234...\nab\n01234...", 8},
+        {"a Persian line wider than the width", be + be + be + be + be + be + "\nab", 100, 5,
+         "..." + be + be + "\nab", 5},
         {"a cut letter at the end", std::string("abcde\xD8"), 5, 1, "ab..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string cut = cutText(c.text, c.codepoints, c.lines);
+        const std::string cut = cutText(c.text, c.codepoints, c.lines, c.columns);
         EXPECT_EQ(cut, c.cut);
         EXPECT_LE(codepointCount(cut), std::max<std::size_t>(c.codepoints, 4));
     }
@@ -60,11 +65,11 @@ TEST(TextBudget, AMegabyteOfTextCostsNoMoreThanItsBudget) {
     };
     for (Screen s : {Screen{12, 1920, 1080, drawlimits::kLongestText}, Screen{400, 1280, 720, 16},
                      Screen{0, 1280, 720, drawlimits::kLongestText}, Screen{60, 0, 0, 1}}) {
-        std::size_t lines = 0;
-        const std::size_t budget = drawlimits::textBudget(s.px, s.w, s.h, &lines);
-        EXPECT_GE(budget, 1u);
-        EXPECT_LE(budget, s.atMost) << s.px << " px on " << s.w << "x" << s.h;
-        EXPECT_GE(lines, 1u);
+        const drawlimits::TextBudget budget = drawlimits::textBudget(s.px, s.w, s.h);
+        EXPECT_GE(budget.codepoints, 1u);
+        EXPECT_LE(budget.codepoints, s.atMost) << s.px << " px on " << s.w << "x" << s.h;
+        EXPECT_GE(budget.lines, 1u);
+        EXPECT_LE(budget.columns, budget.codepoints * budget.lines);
     }
 }
 

@@ -308,7 +308,11 @@ TEST_F(DrawingTest, ALongTextIsCutWithAnEllipsisToWhatTheScreenCanShow) {
         ASSERT_EQ(texts.size(), 1u);
         const std::string shown = drawnText(texts[0]);
         EXPECT_LE(codepointCount(shown), drawlimits::kLongestText);
-        EXPECT_GT(codepointCount(shown), 500u) << "a screen shows more than that";
+        // Wrapped, a screenful; on one line, what fits across the screen.
+        EXPECT_GT(codepointCount(shown), rtl ? 500u : 100u) << "a screen shows more than that";
+        if (!rtl) {
+            EXPECT_LT(codepointCount(shown), 500u);
+        }
         // Persian is read from the right: what is cut off is on the left.
         EXPECT_EQ(shown.substr(0, 3), "...");
         EXPECT_LE(texts[0].h, 720 * 2) << "no taller than the text's budget of lines";
