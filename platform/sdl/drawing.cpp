@@ -1,7 +1,5 @@
 #include "platform/sdl/drawing.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
