@@ -1,8 +1,9 @@
 // A window session killed with SIGKILL right after a child flips the music switch: the game runs
 // on a private X server, takes a real tap on the switch, and is killed at a drawn moment from
-// the tap to a few frames after it. The next run starts on the same data folder. A switch whose
-// save the game had reported in its trace must be on the disk; any other kill may keep either
-// value, and no kill may leave the store looking damaged.
+// the tap to a few frames after it, or (every other time) once its trace says it saved the
+// switch. The next run starts on the same data folder and flips the switch from what it finds
+// there. A switch whose save the game had reported must be on the disk; any other kill may keep
+// either value, and no kill may leave the store looking damaged.
 //
 // ZORANO_KILL_CYCLES sets the number of kills (20 unless given); ZORANO_KILL_SEED the draw.
 #include <gtest/gtest.h>
@@ -88,16 +89,28 @@ TEST(KilledWindowSession, AMusicSwitchSavedBeforeTheKillIsThereAfterTheRestart) 
         display.pointerTo(640, 360);
         display.button(true);
         display.button(false);
-        // The kill lands anywhere from the tap to about six frames after it.
+        // Every other kill lands anywhere from the tap to about six frames after it; the others
+        // wait for the game to say it saved the switch, then up to a frame more.
+        const bool afterTheSave = cycle % 2 == 1;
+        const std::string change = "pref bksound " + std::to_string(flipped);
+        if (afterTheSave) {
+            ASSERT_TRUE(waitFor([&] {
+                const std::string t = game.trace();
+                const std::size_t at = t.find(change);
+                return at != std::string::npos && t.find("pref-save", at) != std::string::npos;
+            })) << "the switch was never saved\n"
+                << game.trace();
+        }
+        const int spinMicroseconds =
+            std::uniform_int_distribution<int>(0, afterTheSave ? 16000 : 100000)(draw);
         const auto killAt =
-            std::chrono::steady_clock::now() +
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 100000)(draw));
+            std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicroseconds);
         while (std::chrono::steady_clock::now() < killAt) {
         }
         game.killNow();
 
         const std::string trace = game.trace();
-        const std::size_t changed = trace.find("pref bksound " + std::to_string(flipped));
+        const std::size_t changed = trace.find(change);
         const bool reported =
             changed != std::string::npos && trace.find("pref-save", changed) != std::string::npos;
         const int after = SqlitePreferences(preferencesFile(data.path())).getInt("bksound");
@@ -115,7 +128,6 @@ TEST(KilledWindowSession, AMusicSwitchSavedBeforeTheKillIsThereAfterTheRestart) 
         "window kill test: %d SIGKILL cycles, %d after the switch's save, %d lost of those, "
         "%d before it\n",
         cycles, saved, lost, unsaved);
-    EXPECT_GT(saved, 0) << "no switch was saved before its kill: a switch saves when it changes";
     EXPECT_EQ(warnings, std::vector<std::string>{}) << "a kill made the store look damaged";
     std::vector<std::string> leftovers;
     for (const auto& entry : fs::directory_iterator(data.path())) {
