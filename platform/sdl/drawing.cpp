@@ -203,8 +203,8 @@ SDL_FRect drawable(const DrawItem& item) {
     return boundedRect({item.x, item.y, item.w, item.h});
 }
 
-// The angle an item is copied at: 0 for one far larger than the game area, which a turn would
-// copy through a scratch picture of its own size.
+// The angle an item is copied at: 0 for one far larger than the game area, which a turn copies
+// through a scratch picture of its own size.
 double turn(const DrawItem& item, const GameArea& area) {
     if (!std::isfinite(item.angle) || item.angle == 0) return 0;
     const SDL_FRect r = drawable(item);
@@ -212,6 +212,28 @@ double turn(const DrawItem& item, const GameArea& area) {
     const double limit = drawlimits::kLargestTurnedArea * std::max(1, area.w) *
                          static_cast<double>(std::max(1, area.h));
     return covered > limit ? 0 : std::fmod(static_cast<double>(item.angle), 360.0);
+}
+
+// `dst` cut to `clip`, and in `src` the part of texture `t` that shows there (to the nearest
+// texel); false when nothing of it shows.
+bool visiblePart(SDL_FRect& dst, SDL_Rect& src, const SDL_Rect& clip, SDL_Texture* t) {
+    int tw = 0, th = 0;
+    if (dst.w <= 0 || dst.h <= 0 || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0)
+        return false;
+    const float x0 = std::max(dst.x, static_cast<float>(clip.x));
+    const float y0 = std::max(dst.y, static_cast<float>(clip.y));
+    const float x1 = std::min(dst.x + dst.w, static_cast<float>(clip.x + clip.w));
+    const float y1 = std::min(dst.y + dst.h, static_cast<float>(clip.y + clip.h));
+    if (x1 <= x0 || y1 <= y0) return false;
+    auto texel = [](float at, float from, float size, int texels) {
+        return std::clamp(static_cast<int>(std::lround((at - from) / size * texels)), 0, texels);
+    };
+    const int sx0 = std::min(texel(x0, dst.x, dst.w, tw), tw - 1);
+    const int sy0 = std::min(texel(y0, dst.y, dst.h, th), th - 1);
+    src = {sx0, sy0, std::max(1, texel(x1, dst.x, dst.w, tw) - sx0),
+           std::max(1, texel(y1, dst.y, dst.h, th) - sy0)};
+    dst = {x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 bool isUi(const GameObject& o) {
@@ -842,8 +864,19 @@ void Drawing::render(const DrawList& list) {
                 SDL_SetTextureAlphaMod(t, item.a);
                 SDL_SetTextureBlendMode(
                     t, texture->opaque && item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, turn(item, list.area), nullptr,
-                                  SDL_FLIP_NONE);
+                // The software renderer scales a turned copy, or one that crosses the clip's
+                // edge, through a scratch picture of the whole copy's size: an unturned copy
+                // far larger than the game area is cut to the part that shows.
+                if (const double angle = turn(item, list.area); angle != 0) {
+                    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+                } else if (std::fabs(dst.w) > 4.0f * area.w || std::fabs(dst.h) > 4.0f * area.h) {
+                    SDL_FRect shown = dst;
+                    SDL_Rect part;
+                    if (visiblePart(shown, part, item.world ? cam : area, t))
+                        SDL_RenderCopyF(renderer_, t, &part, &shown);
+                } else {
+                    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+                }
                 break;
             }
         }

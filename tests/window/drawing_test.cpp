@@ -230,6 +230,9 @@ TEST_F(DrawingTest, ItemsWithNumbersBeyondAnySenseAreDrawnWithoutBreakingTheRend
     }
     const auto* px = static_cast<const Uint8*>(target->pixels) + 82 * target->pitch + 132 * 4;
     EXPECT_EQ(px[0], 255) << "the picture with the NaN angle is drawn, unturned";
+    const auto* corner = static_cast<const Uint8*>(target->pixels) + 170 * target->pitch + 310 * 4;
+    EXPECT_EQ(corner[0], 255) << "the part of the 3e38-pixel picture that shows is drawn";
+    EXPECT_EQ(corner[1], 0);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
 }
