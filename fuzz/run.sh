@@ -12,7 +12,7 @@ jobs=$3
 shift 3
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(preference_file response_body run_script scene_file)
+[ ${#targets[@]} -eq 0 ] && targets=(drawing preference_file response_body run_script scene_file)
 
 # Words that scene files are made of: component types, settings, operations, object keys.
 dict="$build/fuzz-scene.dict"
@@ -24,6 +24,26 @@ dict="$build/fuzz-scene.dict"
         sed -E 's/.*\("([^"]+)"/\1/' | sort -u | awk '{ printf "w%d=\"\\\"%s\\\"\"\n", NR, $0 }'
 } > "$dict"
 
+# The drawing's inputs are scenes too, with the names of its content folder (fuzz/targets.cpp),
+# the motions, and the numbers that once broke it: lengths below the smallest normal float,
+# sizes near the largest float, numbers a float does not hold, negative zero.
+draw_dict="$build/fuzz-drawing.dict"
+{
+    cat "$dict"
+    for word in red glass big broken huge-header intro.mp4 bad bob wiggle pop spin fade appear \
+                slide pulse shake hide still idle; do
+        printf 'n_%s="\\"%s\\""\n' "${word//[-.]/_}" "$word"
+    done
+    i=0
+    for number in 1e-45 1.4e-45 -1e-45 1e-38 3e38 -3e38 3.4028234e38 1e39 1e400 -1e400 NaN nan \
+                  inf -inf Infinity -0 -0.0 0.0 0.01 0.009 86400 86401 1e6 1000001 -1000001 \
+                  1080 1081 2147483647 -2147483648 4294967296 9007199254740993 1e300; do
+        printf 'num%d="%s"\n' "$((i++))" "$number"
+    done
+    printf 'w_rtl="\\"rightToLeft\\": true"\nw_wrap="\\"wrap\\": true"\n'
+    printf 'w_text="\\"text\\""\nw_nl="\\\\n"\nw_fa="\\xd8\\xa8\\xd9\\x84\\xd8\\xa7"\n'
+} > "$draw_dict"
+
 failed=0
 for target in "${targets[@]}"; do
     exe="$build/fuzz/fuzz_$target"
@@ -34,6 +54,7 @@ for target in "${targets[@]}"; do
     before=$(ls "$found" | grep -cE '^(crash|timeout|oom|leak|slow-unit)-' || true)
     extra=()
     [ "$target" = scene_file ] && extra+=("-dict=$dict")
+    [ "$target" = drawing ] && extra+=("-dict=$draw_dict")
     (cd "$build" && "$exe" -fork="$jobs" -ignore_crashes=1 -max_total_time="$seconds" \
         -timeout=20 -rss_limit_mb=2560 -max_len=16384 -artifact_prefix="$found/" \
         "${extra[@]}" "$corpus" "$root/fuzz/corpus/$target") > "$log" 2>&1

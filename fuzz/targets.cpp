@@ -1,5 +1,6 @@
 #include "fuzz/targets.h"
 
+#include <SDL.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,9 +22,11 @@
 #include "online/links_and_texts.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/image_codec.h"
 #include "platform/log.h"
 #include "platform/memory_stores.h"
 #include "platform/render.h"
+#include "platform/sdl/drawing.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/trace.h"
 
@@ -190,6 +193,89 @@ int responseBody(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+namespace {
+
+// A picture of one colour for the drawing target's content folder.
+void writePicture(const std::filesystem::path& file, int w, int h, std::uint8_t alpha) {
+    Picture p{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, alpha)};
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = 200;
+    if (auto png = encodePng(p)) std::ofstream(file, std::ios::binary) << *png;
+}
+
+// The window's drawing on an off-screen software renderer, with a content folder that has a
+// Persian font, a font that is not one, pictures opaque, see-through and large, a damaged one
+// and one whose header claims 100000 x 100000 pixels. Made once: fonts and pictures stay open
+// from one input to the next, as they do from one frame to the next in the window.
+struct DrawingRig {
+    static constexpr int kWidth = 320, kHeight = 180;
+    std::filesystem::path root = scratchFolder() / "content";
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<sdl::ContentFolder> content;
+    std::unique_ptr<sdl::Drawing> drawing;
+
+    DrawingRig() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (const char* folder : {"fonts", "sprites", "video"})
+            fs::create_directories(root / folder, ec);
+        fs::copy_file("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+                      root / "fonts" / "default.ttf", fs::copy_options::overwrite_existing, ec);
+        std::ofstream(root / "fonts" / "bad.ttf") << "not a font";
+        writePicture(root / "sprites" / "red.png", 64, 64, 255);
+        writePicture(root / "sprites" / "glass.png", 32, 16, 120);
+        writePicture(root / "sprites" / "big.png", 800, 600, 255);
+        writePicture(root / "video" / "intro.png", 320, 180, 255);
+        std::ofstream(root / "sprites" / "broken.png") << "\x89PNG\r\n\x1a\n broken";
+        if (auto png = encodePng({1, 1, {0, 0, 0, 255}})) {
+            std::string claim = *png;  // IHDR's width and height, then its CRC left wrong
+            for (int at : {16, 20}) claim.replace(at, 4, std::string("\x00\x01\x86\xa0", 4));
+            std::ofstream(root / "sprites" / "huge-header.png", std::ios::binary) << claim;
+        }
+        target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+        if (!renderer) broken("no software renderer");
+        content = std::make_unique<sdl::ContentFolder>(root);
+        drawing = std::make_unique<sdl::Drawing>(renderer, *content);
+    }
+};
+
+}  // namespace
+
+int drawing(const std::uint8_t* data, std::size_t size) {
+    quietLog();
+    static DrawingRig rig;
+    Platform platform;
+    platform.clock = std::make_unique<VirtualClock>(1.0 / 30.0);
+    platform.prefs = std::make_unique<MemoryPreferences>();
+    platform.flags = std::make_unique<MemoryFlagStore>();
+    EngineOptions options;
+    options.scenesDir = "/nonexistent/scenes";
+    options.device.screenWidth = DrawingRig::kWidth;
+    options.device.screenHeight = DrawingRig::kHeight;
+    Engine engine(gameRegistry(), std::move(platform), options);
+    engine.trace().setKeepLines(false);
+    if (!engine.loadFromText("fuzz", text(data, size), "fuzz.json")) return 0;
+    sdl::Overlay overlay;
+    overlay.toasts.push_back(text(data, std::min<std::size_t>(size, 64)));
+    sdl::DrawList list;
+    std::vector<sdl::UiTarget> targets;
+    for (int i = 0; i < 3; ++i) {
+        engine.frame();
+        // The first field takes the focus, so that its caret is drawn too.
+        if (i == 1)
+            for (GameObject* o : engine.objects())
+                if (auto* field = o->get<InputField>()) {
+                    overlay.focusedField = field->id();
+                    break;
+                }
+        rig.drawing->build(engine, sdl::letterbox(DrawingRig::kWidth, DrawingRig::kHeight), overlay,
+                           list, targets);
+        rig.drawing->render(list);
+    }
+    return 0;
+}
+
 int preferenceFile(const std::uint8_t* data, std::size_t size) {
     quietLog();
     const std::filesystem::path& folder = scratchFolder();
@@ -226,6 +312,7 @@ int preferenceFile(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
+        {"drawing", drawing},
         {"preference_file", preferenceFile},
         {"response_body", responseBody},
         {"run_script", runScript},

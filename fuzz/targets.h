@@ -18,6 +18,9 @@ int sceneFile(const std::uint8_t* data, std::size_t size);
 int runScript(const std::uint8_t* data, std::size_t size);
 // The bytes as a response body, through every body reader and JSON mapper.
 int responseBody(const std::uint8_t* data, std::size_t size);
+// The bytes as a scene file, loaded and drawn for a few frames by the window's drawing on an
+// off-screen renderer.
+int drawing(const std::uint8_t* data, std::size_t size);
 // The bytes as the preference store's file: opened, changed, saved and opened again.
 int preferenceFile(const std::uint8_t* data, std::size_t size);
 

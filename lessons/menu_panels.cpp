@@ -113,6 +113,7 @@ void changerIntro::changeGameSound(int witchsound) {
         engine().prefs().setInt(key, kMusicOn);
         if (menuMusic) zorano::play(backsound);
     }
+    engine().prefs().save();  // the child's choice survives the app being killed right after
 }
 
 void changerIntro::showNum() {

@@ -46,12 +46,14 @@ void soundManager::play() {
     zorano::play(gameMusic());
     showPlaying(true);
     engine().prefs().setInt("bksoundgame", kMusicOn);
+    engine().prefs().save();  // saved when it changes, like the master mute
 }
 
 void soundManager::pousee() {
     zorano::stop(gameMusic());
     showPlaying(false);
     engine().prefs().setInt("bksoundgame", kMusicOff);
+    engine().prefs().save();  // saved when it changes, like the master mute
 }
 
 AudioSource* soundManager::gameMusic() const {

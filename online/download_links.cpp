@@ -1,6 +1,7 @@
 #include "online/download_links.h"
 
 #include <limits>
+#include <optional>
 
 #include "net/requests.h"
 #include "net/service_settings.h"
@@ -18,12 +19,14 @@ constexpr const char* kOffline = "ﺖﺴﯿﻧ ﻞﺼﺘﻣ ﺎﻤﺷ ﺖﻧﺮ�
 constexpr const char* kRewarded =
     "ﺪﺷ ﻩﺩﻭﺰﻓﺍ ﺎﻤﺷ ﺏﺎﺴﺣ ﻪﺑ ﻪﮑﺳ 20 ﮏﯾﺮﺒﺗ";  // congratulations, 20 coins added
 
-// The fetched body, when it may be opened or played; a log line otherwise.
-bool usableAddress(const WebRequest& request, std::string_view what) {
-    if (request.failed()) return false;
-    if (isWebAddress(request.text())) return true;
+// The fetched body without the blanks and line ends around it, when it may be opened or
+// played; nothing (and a log line) otherwise.
+std::optional<std::string> usableAddress(const WebRequest& request, std::string_view what) {
+    if (request.failed()) return std::nullopt;
+    std::string address(trimWhitespace(request.text()));
+    if (isWebAddress(address)) return address;
     devlog::warning(std::string(what) + " refused, not a web address: " + request.text());
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -64,9 +67,10 @@ Task GetLinks::fetch(int n) {
         startPlainFetch(engine(), serviceSettings().LegacyServiceHost + "service/downloadApps/" +
                                       number + "/mylinks.php");
     co_await request;
-    if (!usableAddress(request, "download link " + number)) co_return;
+    const std::optional<std::string> address = usableAddress(request, "download link " + number);
+    if (!address) co_return;
     const std::string key = "link" + number;
-    engine().prefs().setString(key, request.text());
+    engine().prefs().setString(key, *address);
     field(n) = engine().prefs().getString(key);
 }
 
@@ -90,7 +94,7 @@ void downloadLink::OpenURL() {
 Task downloadLink::fetch(std::string url) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
-    if (usableAddress(request, "download link")) textFromWWW = request.text();
+    if (auto address = usableAddress(request, "download link")) textFromWWW = *address;
 }
 
 // --- Reward video ------------------------------------------------------------------------
@@ -119,14 +123,15 @@ void downVideoLink::start() {
 Task downVideoLink::fetch(int which, std::string url) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
-    if (!usableAddress(request, "video address")) {
+    const std::optional<std::string> address = usableAddress(request, "video address");
+    if (!address) {
         if (which == 1 && text) {
             showText(text->get<Text>(), kOffline);
             text->setActive(true);
         }
         co_return;
     }
-    textFromWWW = request.text();
+    textFromWWW = *address;
     if (myvideo) myvideo->setUrl(textFromWWW);
     if (which != 1 && video) video->setActive(true);
 }

@@ -1,9 +1,11 @@
 #include "platform/motion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "platform/animator.h"
+#include "platform/draw_limits.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/rig.h"
@@ -14,6 +16,16 @@ namespace {
 float ease(float f) {
     f = clamp01(f);
     return 1 - (1 - f) * (1 - f);
+}
+// Every part finite and bounded, whatever the lengths, times and nesting that made it.
+Pose bounded(Pose p) {
+    using drawlimits::clampFinite, drawlimits::kLargestExtent;
+    p.dx = clampFinite(p.dx, -kLargestExtent, kLargestExtent);
+    p.dy = clampFinite(p.dy, -kLargestExtent, kLargestExtent);
+    p.scale = clampFinite(p.scale, 0, kLargestExtent, 1);
+    p.angle = std::isfinite(p.angle) ? std::fmod(p.angle, 360.0f) : 0;
+    p.alpha = clampFinite(p.alpha, 0, 1, 1);
+    return p;
 }
 }  // namespace
 
@@ -26,8 +38,9 @@ bool knownMotion(std::string_view m) {
 
 Pose motionPose(std::string_view m, double t, float length) {
     constexpr float kTau = 2 * std::numbers::pi_v<float>;
+    length = drawlimits::motionLength(length);
     auto span = [&](float own) { return length > 0 ? length : own; };
-    const float tf = static_cast<float>(t);
+    const float tf = std::isfinite(t) ? static_cast<float>(std::clamp(t, -1e7, 1e7)) : 0.0f;
     Pose p;
     if (m == "bob") {
         p.dy = 0.15f * std::sin(kTau * tf / span(1.2f));
@@ -51,12 +64,12 @@ Pose motionPose(std::string_view m, double t, float length) {
     } else if (m == "hide") {
         p.alpha = 0;
     }
-    return p;
+    return bounded(p);
 }
 
 Pose compose(const Pose& outer, const Pose& inner) {
-    return {outer.dx + inner.dx, outer.dy + inner.dy, outer.scale * inner.scale,
-            outer.angle + inner.angle, outer.alpha * inner.alpha};
+    return bounded({outer.dx + inner.dx, outer.dy + inner.dy, outer.scale * inner.scale,
+                    outer.angle + inner.angle, outer.alpha * inner.alpha});
 }
 
 Pose ownPose(const GameObject& o) {

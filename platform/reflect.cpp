@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/component.h"
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 
@@ -78,6 +79,16 @@ std::vector<float> numbers(const nlohmann::json& v, size_t minCount, size_t maxC
     return out;
 }
 
+// The numbers of a vector or rectangle, each within the drawing's extent.
+std::vector<float> extents(const nlohmann::json& v, size_t minCount, size_t maxCount,
+                           const char* what) {
+    std::vector<float> n = numbers(v, minCount, maxCount, what);
+    for (float e : n)
+        if (const char* why = drawlimits::extentFault(e))
+            throw SceneError(std::string(why) + ", got " + v.dump());
+    return n;
+}
+
 std::string typeName(const std::type_info& type, SettingContext& ctx) {
     if (auto* info = ctx.engine().registry().find(type)) return info->name;
     int status = 0;
@@ -90,12 +101,12 @@ std::string typeName(const std::type_info& type, SettingContext& ctx) {
 }  // namespace
 
 void Codec<Vec2>::read(Vec2& out, const nlohmann::json& v, SettingContext&) {
-    auto n = numbers(v, 2, 2, "[x, y]");
+    auto n = extents(v, 2, 2, "[x, y]");
     out = {n[0], n[1]};
 }
 
 void Codec<Vec3>::read(Vec3& out, const nlohmann::json& v, SettingContext&) {
-    auto n = numbers(v, 2, 3, "[x, y, z]");
+    auto n = extents(v, 2, 3, "[x, y, z]");
     out = {n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
 }
 
@@ -105,7 +116,7 @@ void Codec<Color>::read(Color& out, const nlohmann::json& v, SettingContext&) {
 }
 
 void Codec<Rect>::read(Rect& out, const nlohmann::json& v, SettingContext&) {
-    auto n = numbers(v, 4, 4, "[x, y, width, height]");
+    auto n = extents(v, 4, 4, "[x, y, width, height]");
     out = {n[0], n[1], n[2], n[3]};
 }
 
@@ -116,6 +127,8 @@ void Codec<std::map<std::string, float>>::read(std::map<std::string, float>& out
     for (auto& [k, e] : v.items()) {
         if (!e.is_number()) throw SceneError("expected seconds for \"" + k + "\", got " + e.dump());
         m[k] = readFloat(e);
+        if (const char* why = drawlimits::motionLengthFault(m[k]))
+            throw SceneError(std::string(why) + ": \"" + k + "\" is " + e.dump());
     }
     out = std::move(m);
 }

@@ -306,6 +306,22 @@ public:
         return *this;
     }
 
+    // A setting whose value has limits beyond its kind's: `fault` says why a value read from a
+    // scene cannot be used (null: it can), and the load fails with that.
+    template <class C, class M, class Fault>
+    Describe& setting(const char* name, M C::*member,
+                      Fault fault) requires std::is_invocable_r_v<const char*, Fault, const M&> {
+        setting(name, member);
+        auto read = std::move(info_.settings.back().apply);
+        info_.settings.back().apply = [read, member, fault](Component& c, const nlohmann::json& v,
+                                                            SettingContext& ctx) {
+            read(c, v, ctx);
+            if (const char* why = fault(static_cast<T&>(c).*member))
+                throw SceneError(std::string(why) + ", got " + v.dump());
+        };
+        return *this;
+    }
+
     template <class C, class E>
     requires std::is_enum_v<E> Describe& setting(const char* name, E C::*member,
                                                  EnumNames<E> names) {

@@ -1,5 +1,6 @@
 #include "platform/render.h"
 
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
 
 namespace zorano {
@@ -35,7 +36,7 @@ void SpriteRenderer::setSortingOrder(int order) {
 }
 
 void Camera::describe(Describe<Camera>& d) {
-    d.setting("orthographicSize", &Camera::size_);
+    d.setting("orthographicSize", &Camera::size_, drawlimits::extentFault);
     d.setting("viewport", &Camera::rect_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
 #include "platform/layout.h"
 #include "platform/motion.h"
@@ -18,7 +19,7 @@ std::string colorText(Color c) {
 void Text::describe(Describe<Text>& d) {
     d.setting("text", &Text::text_);
     d.setting("color", &Text::color_);
-    d.setting("fontSize", &Text::fontSize_);
+    d.setting("fontSize", &Text::fontSize_, drawlimits::fontSizeFault);
     d.setting("font", &Text::font_);
     d.setting("rightToLeft", &Text::rtl_);
     d.setting(

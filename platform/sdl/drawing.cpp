@@ -21,7 +21,9 @@
 #include <unordered_map>
 
 #include "platform/animator.h"
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
+#include "platform/image_codec.h"
 #include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -49,7 +51,7 @@ const char* const kLabelFonts[] = {
 const std::string kLabelFont = "/label";  // never a content font name (those hold no "/")
 
 std::uint8_t byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255));
+    return static_cast<std::uint8_t>(std::lround(drawlimits::clampFinite(v, 0, 1) * 255));
 }
 
 // A friendly pale colour per name, so that neighbouring placeholders can be told apart.
@@ -57,6 +59,12 @@ SDL_Color paleColour(const std::string& name) {
     std::size_t h = std::hash<std::string>{}(name);
     auto part = [&](int shift) { return static_cast<std::uint8_t>(170 + ((h >> shift) & 63)); };
     return {part(0), part(8), part(16), 255};
+}
+
+// The logical-order text to shape for display, no longer than any cut after shaping keeps
+// (shaping never adds code points), so that shaping a huge text costs no more than a short one.
+std::string shapedForDisplay(std::string_view logical) {
+    return displayOrder(drawlimits::firstCodepoints(logical, 2 * drawlimits::kLongestText));
 }
 
 bool opaque(SDL_Surface* s) {
@@ -265,6 +273,88 @@ std::string withoutLigatures(const std::string& text) {
     return out;
 }
 
+// A content picture through the same decoder and limits as a downloaded one: a file that is not
+// a PNG, is damaged or is larger than the limits gives no surface, and `why` says why.
+SDL_Surface* decoded(const std::filesystem::path& file, std::string& why) {
+    const PictureLimits limits;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > limits.maxBytes) {
+        why = ec ? ec.message()
+                 : "the file has more than " + std::to_string(limits.maxBytes) + " bytes";
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        why = "cannot read the file";
+        return nullptr;
+    }
+    DecodeResult result = decodePng(bytes, limits);
+    if (!result.picture) {
+        why = result.error;
+        return nullptr;
+    }
+    Picture& p = *result.picture;
+    bool seeThrough = false;
+    for (std::size_t i = 3; i < p.rgba.size() && !seeThrough; i += 4) seeThrough = p.rgba[i] != 255;
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(p.rgba.data(), p.width, p.height, 32,
+                                                           p.width * 4, SDL_PIXELFORMAT_RGBA32);
+    // A copy that owns its pixels; one with no see-through pixel has no alpha channel.
+    SDL_Surface* own =
+        view ? SDL_ConvertSurfaceFormat(
+                   view, seeThrough ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB888, 0)
+             : nullptr;
+    if (view) SDL_FreeSurface(view);
+    return own;
+}
+
+// A rectangle of window pixels, finite and within the pixels drawing takes.
+SDL_FRect boundedRect(SDL_FRect r) {
+    using drawlimits::clampFinite, drawlimits::kLargestPixel;
+    return {clampFinite(r.x, -kLargestPixel, kLargestPixel),
+            clampFinite(r.y, -kLargestPixel, kLargestPixel),
+            clampFinite(r.w, -kLargestPixel, kLargestPixel),
+            clampFinite(r.h, -kLargestPixel, kLargestPixel)};
+}
+
+SDL_FRect drawable(const DrawItem& item) {
+    return boundedRect({item.x, item.y, item.w, item.h});
+}
+
+// The angle an item is copied at: 0 for one far larger than the game area, which a turn copies
+// through a scratch picture of its own size.
+double turn(const DrawItem& item, const GameArea& area) {
+    if (!std::isfinite(item.angle) || item.angle == 0) return 0;
+    const SDL_FRect r = drawable(item);
+    const double covered = static_cast<double>(std::fabs(r.w)) * std::fabs(r.h);
+    const double limit = drawlimits::kLargestTurnedArea * std::max(1, area.w) *
+                         static_cast<double>(std::max(1, area.h));
+    return covered > limit ? 0 : std::fmod(static_cast<double>(item.angle), 360.0);
+}
+
+// `dst` cut to `clip`, and in `src` the part of texture `t` that shows there (to the nearest
+// texel); false when nothing of it shows.
+bool visiblePart(SDL_FRect& dst, SDL_Rect& src, const SDL_Rect& clip, SDL_Texture* t) {
+    int tw = 0, th = 0;
+    if (dst.w <= 0 || dst.h <= 0 || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0)
+        return false;
+    const float x0 = std::max(dst.x, static_cast<float>(clip.x));
+    const float y0 = std::max(dst.y, static_cast<float>(clip.y));
+    const float x1 = std::min(dst.x + dst.w, static_cast<float>(clip.x + clip.w));
+    const float y1 = std::min(dst.y + dst.h, static_cast<float>(clip.y + clip.h));
+    if (x1 <= x0 || y1 <= y0) return false;
+    auto texel = [](float at, float from, float size, int texels) {
+        return std::clamp(static_cast<int>(std::lround((at - from) / size * texels)), 0, texels);
+    };
+    const int sx0 = std::min(texel(x0, dst.x, dst.w, tw), tw - 1);
+    const int sy0 = std::min(texel(y0, dst.y, dst.h, th), th - 1);
+    src = {sx0, sy0, std::max(1, texel(x1, dst.x, dst.w, tw) - sx0),
+           std::max(1, texel(y1, dst.y, dst.h, th) - sy0)};
+    dst = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 bool isUi(const GameObject& o) {
     return o.get<Image>() || o.get<Text>() || o.get<Button>() || o.get<Slider>() ||
            o.get<InputField>() || o.get<VideoPlayer>();
@@ -315,7 +405,9 @@ std::optional<SDL_Point> Drawing::pictureSize(const std::filesystem::path& file)
             return static_cast<int>((std::uint32_t{head[at]} << 24) | (head[at + 1] << 16) |
                                     (head[at + 2] << 8) | head[at + 3]);
         };
-        if (number(16) > 0 && number(20) > 0)
+        const PictureLimits limits;
+        if (number(16) > 0 && number(20) > 0 && number(16) <= limits.maxWidth &&
+            number(20) <= limits.maxHeight)
             return headerSizes_[file.string()] = SDL_Point{number(16), number(20)};
     }
     const Texture* t = picture(file);  // not a PNG, or an odd one: the decoder says
@@ -359,6 +451,7 @@ const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_
         // A big PNG whose size is known from its header is read straight to the size it is
         // held at; any other picture is decoded whole, then shrunk.
         SDL_Surface* s = nullptr;
+        std::string why;
         int w = 0, h = 0;  // its size in the scene stays the picture's own
         if (auto known = headerSizes_.find(file.string()); known != headerSizes_.end()) {
             w = known->second.x, h = known->second.y;
@@ -367,7 +460,7 @@ const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_
             if (!s && scale < 1 && static_cast<long>(w) * h > kShrinkAbovePixels)
                 s = decodeShrunkPng(file, scale);
         }
-        if (!s && (s = IMG_Load(file.c_str()))) {
+        if (!s && (s = decoded(file, why))) {
             w = s->w, h = s->h;
             const float scale = heldScale(w, h, drawn);
             if (scale < 1) s = shrunk(s, scale);
@@ -380,7 +473,7 @@ const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_
         }
         if (!it->second.texture)
             devlog::warning("content: cannot read the picture " + file.string() + ": " +
-                            IMG_GetError());
+                            (why.empty() ? std::string(SDL_GetError()) : why));
     }
     return it->second.texture ? &it->second : nullptr;
 }
@@ -388,26 +481,31 @@ const Drawing::Texture* Drawing::picture(const std::filesystem::path& file, SDL_
 TTF_Font* Drawing::font(const std::string& name, int px) {
     auto [f, fresh] = fontFiles_.try_emplace(name);
     if (fresh) {
+        // A font file that does not open counts as missing: the next one is tried.
+        auto opens = [&](const std::string& file) {
+            return std::filesystem::exists(file) && fontFile(file, px) != nullptr;
+        };
         std::optional<std::filesystem::path> file;
         if (name != kLabelFont) {
             file = content_.font(name);
-            if (!file && !name.empty()) file = content_.font("");
+            if ((!file || !opens(file->string())) && !name.empty()) file = content_.font("");
+            if (file && !opens(file->string())) file.reset();
         }
         if (file) {
             f->second = file->string();
         } else if (name == kLabelFont) {
             for (const char* system : kLabelFonts)
-                if (std::filesystem::exists(system)) {
+                if (opens(system)) {
                     f->second = system;
                     break;
                 }
         } else {
             for (const char* system : kSystemFonts)
-                if (std::filesystem::exists(system)) {
+                if (opens(system)) {
                     f->second = system;
                     break;
                 }
-            devlog::info("content: no font \"" + name + "\", drawing with " +
+            devlog::info("content: no font \"" + name + "\" that opens, drawing with " +
                          (f->second.empty() ? std::string("none") : f->second));
         }
     }
@@ -447,11 +545,17 @@ std::string Drawing::fileFor(const std::string& name, int px, const std::string&
     return own;  // none has them all: the text's own font, with its gaps
 }
 
-void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& stored,
+void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& whole,
                       SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
-    if (stored.empty() || px <= 0) return;
+    if (whole.empty() || px <= 0) return;
     if (!font(fontName, px)) return;
-    const int wrapWidth = wrap && box.w > 0 ? static_cast<int>(box.w) : 0;
+    // The text's budget: lines that break no wider than a few game areas, and no more than the
+    // game area can show in letters of this size (a line that does not wrap: across it).
+    const int wrapWidth =
+        wrap && box.w >= 1 ? std::min(drawlimits::pixels(box.w), 4 * std::max(area_.w, 1)) : 0;
+    const drawlimits::TextBudget budget = drawlimits::textBudget(px, area_.w, area_.h);
+    const std::string stored = drawlimits::cutText(
+        whole, budget.codepoints, budget.lines, wrapWidth > 0 ? budget.codepoints : budget.columns);
     std::string key = fontName + "|" + std::to_string(px) + "|" +
                       std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrapWidth) +
                       "|" + stored;
@@ -504,7 +608,7 @@ void Drawing::addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const s
     edge.kind = DrawItem::Kind::frame;
     edge.r = edge.g = edge.b = 90;
     out.items.push_back(edge);
-    const int px = static_cast<int>(std::clamp(rect.h / 5, 10.0f, 28.0f));
+    const int px = static_cast<int>(drawlimits::clampFinite(rect.h / 5, 10, 28, 10));
     SDL_Color ink = kInk;
     ink.a = byte(alpha);
     addText(out, kLabelFont, px, label, {rect.x + rect.w / 2, rect.y + rect.h / 2, 0, 0},
@@ -525,18 +629,20 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     }
     exactDensity_ = std::min(1.0f, area.h / kCanvasHeight);
     out.area = area;
+    area_ = area;
     out.items.clear();
     targets.clear();
 
     Camera& camera = engine.camera();
     const Rect vp = camera.viewportRect();
-    out.camX = area.x + static_cast<int>(std::lround(vp.x * area.w));
-    out.camW = static_cast<int>(std::lround(vp.width * area.w));
-    out.camH = static_cast<int>(std::lround(vp.height * area.h));
-    out.camY = area.y + area.h - static_cast<int>(std::lround(vp.y * area.h)) - out.camH;
-    const float ppu = camera.orthographicSize() > 0
-                          ? area.h * vp.height / (2 * camera.orthographicSize())
-                          : kPixelsPerUnit;
+    out.camX = area.x + drawlimits::pixels(vp.x * area.w);
+    out.camW = drawlimits::pixels(vp.width * area.w);
+    out.camH = drawlimits::pixels(vp.height * area.h);
+    out.camY = area.y + area.h - drawlimits::pixels(vp.y * area.h) - out.camH;
+    const float ppu = drawlimits::clampFinite(
+        camera.orthographicSize() > 0 ? area.h * vp.height / (2 * camera.orthographicSize())
+                                      : kPixelsPerUnit,
+        1e-3f, drawlimits::kLargestExtent, kPixelsPerUnit);
     auto toWindow = [&](Vec3 world) {
         Vec3 s = camera.worldToScreen(world);
         return SDL_FPoint{area.x + s.x, area.y + area.h - s.y};
@@ -622,7 +728,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         }
         float w = std::abs(units.x * scale.x) * pose.scale * ppu;
         float h = std::abs(units.y * scale.y) * pose.scale * ppu;
-        SDL_FRect r{c.x - w / 2, c.y - h / 2, w, h};
+        const SDL_FRect r = boundedRect({c.x - w / 2, c.y - h / 2, w, h});
         if (pixels) {
             DrawItem item{DrawItem::Kind::picture, file->string(), r.x, r.y, r.w, r.h, pose.angle};
             item.r = byte(s.color.r), item.g = byte(s.color.g), item.b = byte(s.color.b);
@@ -684,7 +790,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         if (pressed) {  // the pressed look: a little smaller and darker
             r = {r.x + r.width * 0.03f, r.y + r.height * 0.03f, r.width * 0.94f, r.height * 0.94f};
         }
-        SDL_FRect box = canvasRect(r);
+        SDL_FRect box = boundedRect(canvasRect(r));
         const float shade = pressed ? 0.7f : 1.0f;
 
         if (video && video->isPlaying()) {
@@ -739,10 +845,12 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                            box.y + box.h * 0.4f, box.w, box.h * 0.2f};
             track.r = track.g = track.b = 150;
             out.items.push_back(track);
-            const float f = slider->maxValue() > slider->minValue()
-                                ? (slider->value() - slider->minValue()) /
-                                      (slider->maxValue() - slider->minValue())
-                                : 0;
+            const float f =
+                drawlimits::clampFinite(slider->maxValue() > slider->minValue()
+                                            ? (slider->value() - slider->minValue()) /
+                                                  (slider->maxValue() - slider->minValue())
+                                            : 0,
+                                        0, 1);
             DrawItem knob{
                 DrawItem::Kind::fill, "", box.x + f * box.w - box.h / 2, box.y, box.h, box.h};
             knob.r = 70, knob.g = 110, knob.b = 200;
@@ -757,9 +865,9 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             const bool focused = field->id() == overlay.focusedField;
             edge.r = edge.g = focused ? 60 : 120, edge.b = focused ? 200 : 120;
             out.items.push_back(edge);
-            const int px = static_cast<int>(box.h * 0.5f);
+            const int px = drawlimits::fontPixels(std::floor(box.h * 0.5f));
             // What the child types is in logical order: shaped and ordered for display.
-            std::string shown = displayOrder(field->text());
+            std::string shown = shapedForDisplay(field->text());
             if (focused) shown = "|" + shown;  // the caret, where the next letter goes (the left)
             addText(out, text ? text->font() : "", px, shown, box, TextAlign::right, false, kInk,
                     false);
@@ -773,9 +881,9 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             if (!layout && !image) {  // no box: centred on the object
                 textBox = {box.x + box.w / 2, box.y + box.h / 2, 0, 0};
             }
-            const int px = static_cast<int>(std::lround(text->fontSize() * unit * pose.scale));
+            const int px = drawlimits::fontPixels(text->fontSize() * unit * pose.scale);
             addText(out, text->font(), px,
-                    text->rightToLeft() ? displayOrder(text->text()) : text->text(), textBox,
+                    text->rightToLeft() ? shapedForDisplay(text->text()) : text->text(), textBox,
                     text->alignment(), text->wrap(), ink, false);
         }
         if (button && button->isActiveAndEnabled() && button->interactable())
@@ -786,7 +894,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     for (const Engine::Label& label : engine.labels()) {
         SDL_FRect r{area.x + label.rect.x, area.y + label.rect.y, label.rect.width,
                     label.rect.height};
-        addText(out, "", std::max(12, area.h / 30), displayOrder(label.text), {r.x, r.y, 0, 0},
+        addText(out, "", std::max(12, area.h / 30), shapedForDisplay(label.text), {r.x, r.y, 0, 0},
                 TextAlign::left, false, kInk, false);
         if (!out.items.empty() && out.items.back().kind == DrawItem::Kind::text) {
             DrawItem& t = out.items.back();
@@ -802,15 +910,15 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     float bottom = area.y + area.h * 0.9f;
     for (auto it = overlay.toasts.rbegin(); it != overlay.toasts.rend(); ++it) {
         const std::size_t before = out.items.size();
-        addText(out, "", std::max(12, area.h / 24), displayOrder(*it),
+        addText(out, "", std::max(12, area.h / 24), shapedForDisplay(*it),
                 {area.x + area.w / 2.0f, bottom, 0, 0}, TextAlign::center, false,
                 {255, 255, 255, 255}, false);
         if (out.items.size() == before) continue;
-        DrawItem& t = out.items.back();
+        const DrawItem& t = out.items.back();
         DrawItem back{DrawItem::Kind::fill, "", t.x - 16, t.y - 8, t.w + 32, t.h + 16};
         back.r = back.g = back.b = 30, back.a = 220;
+        bottom -= t.h + 24;  // before the insertion, which may move `t`
         out.items.insert(out.items.end() - 1, back);
-        bottom -= t.h + 24;
     }
     dropHidden(out);
     evictTexts();
@@ -1128,7 +1236,7 @@ void Drawing::drawItems(const DrawList& list, const SDL_Rect& clip) {
             worldClip = item.world;
             SDL_RenderSetClipRect(renderer_, item.world ? &cam : &area);
         }
-        drawItem(item);
+        drawItem(item, list.area, item.world ? cam : area);
         SDL_RenderFlush(renderer_);
         ++parts_.items;
         const double ms = lap(clock);
@@ -1143,8 +1251,8 @@ void Drawing::drawItems(const DrawList& list, const SDL_Rect& clip) {
     }
 }
 
-void Drawing::drawItem(const DrawItem& item) {
-    SDL_FRect dst{item.x, item.y, item.w, item.h};
+void Drawing::drawItem(const DrawItem& item, const GameArea& area, const SDL_Rect& clip) {
+    const SDL_FRect dst = drawable(item);
     switch (item.kind) {
         case DrawItem::Kind::fill:
         case DrawItem::Kind::frame:
@@ -1170,7 +1278,18 @@ void Drawing::drawItem(const DrawItem& item) {
             SDL_SetTextureAlphaMod(t, item.a);
             SDL_SetTextureBlendMode(
                 t, texture->opaque && item.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyExF(renderer_, t, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+            // The software renderer scales a turned copy, or one that crosses the clip's edge,
+            // through a scratch picture of the whole copy's size: an unturned copy far larger
+            // than the game area is cut to the part that shows.
+            if (const double angle = turn(item, area); angle != 0) {
+                SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+            } else if (std::fabs(dst.w) > 4.0f * area.w || std::fabs(dst.h) > 4.0f * area.h) {
+                SDL_FRect shown = dst;
+                SDL_Rect part;
+                if (visiblePart(shown, part, clip, t)) SDL_RenderCopyF(renderer_, t, &part, &shown);
+            } else {
+                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            }
             break;
         }
     }

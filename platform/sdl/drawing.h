@@ -171,6 +171,7 @@ private:
     std::uint64_t generation_ = 0;
     float density_ = 1;       // window pixels per picture pixel, for pictures over the bar below
     float exactDensity_ = 1;  // the same, not rounded: the smallest a picture is held at
+    GameArea area_;           // of the frame being built: what a text can show of itself
     static constexpr long kShrinkAbovePixels = 640L * 480;
     std::set<std::string> unknownMotions_;  // logged once each
     FrameParts parts_;
@@ -191,7 +192,8 @@ private:
     void dropReadAhead();
     // Draws the items of `list` that touch `clip` (window pixels), adding to parts_.
     void drawItems(const DrawList& list, const SDL_Rect& clip);
-    void drawItem(const DrawItem& item);
+    // `area`: the game's; `clip`: what of it shows the item (the camera's view for the world).
+    void drawItem(const DrawItem& item, const GameArea& area, const SDL_Rect& clip);
 };
 
 }  // namespace zorano::sdl

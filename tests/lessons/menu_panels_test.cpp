@@ -7,6 +7,8 @@
 
 #include "lessons/menu_panels.h"
 #include "platform/audio.h"
+#include "platform/data_folder.h"
+#include "platform/sqlite_preferences.h"
 #include "platform/ui.h"
 #include "tests/support/harness.h"
 
@@ -146,6 +148,16 @@ TEST(ChangerIntroTest, TheHomeMenuKeepsItsMusicSwitchFromOneRunToTheNext) {
     EXPECT_TRUE(game.get<AudioSource>("menu music").isPlaying());
     game.click("Canvas/tabs/settings");
     EXPECT_TRUE(game.shown(face));
+}
+
+TEST(ChangerIntroTest, EachMusicSwitchIsOnTheDiskAsSoonAsItChanges) {
+    Game game;
+    game.load(menuScene());
+    for (int witch : {0, 1}) {
+        menu(game).changeGameSound(witch);
+        SqlitePreferences onDisk(preferencesFile(game.dataDir()));  // what a kill would leave
+        EXPECT_EQ(onDisk.getInt(witch == 0 ? "bksoundgame" : "bksound"), 1) << witch;
+    }
 }
 
 TEST(ChangerIntroTest, TheGameMusicSwitchOnlyStoresTheChoice) {

@@ -10,6 +10,7 @@
 #include "platform/data_folder.h"
 #include "platform/file_flag_store.h"
 #include "platform/render.h"
+#include "platform/sqlite_preferences.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -103,6 +104,21 @@ TEST(SoundManagerTest, StoppedGameMusicStaysStoppedInLaterScenesAndRuns) {
     EXPECT_FALSE(game.shown("music buttons/play"));
     EXPECT_TRUE(game.shown("music buttons/stop"));
     EXPECT_EQ(game.prefs().getInt("bksoundgame"), 0);
+}
+
+TEST(SoundManagerTest, ThePlayAndStopButtonsSaveTheChoiceAtOnce) {
+    Game game;
+    game.load(gameScene(true));
+    auto& sound = game.get<lessons::soundManager>("sound");
+    for (int stored : {1, 0}) {
+        if (stored == 1)
+            sound.pousee();
+        else
+            sound.play();
+        SqlitePreferences onDisk(preferencesFile(game.dataDir()));  // what a kill would leave
+        EXPECT_EQ(onDisk.getInt("bksoundgame"), stored);
+        EXPECT_TRUE(onDisk.hasKey("bksoundgame"));
+    }
 }
 
 TEST(SoundManagerTest, AGameSceneWithoutMusicStillStartsAndSwitchesItsButtons) {

@@ -53,7 +53,7 @@ TEST_F(LinksAndVideo, EachDownloadButtonOpensItsFetchedLinkOrItsSceneValue) {
     EXPECT_EQ(server.requestCount(), 8u);
 
     const std::map<int, std::string> opens = {
-        {1, "https://get.example/one"},  {2, "http://get.example/two\n"},
+        {1, "https://get.example/one"},  {2, "http://get.example/two"},
         {3, "https://scene.example/3"},  {4, "https://scene.example/4"},
         {5, "HTTPS://get.example/five"}, {6, "https://scene.example/6"},
         {7, "https://scene.example/7"},  {8, "https://get.example/eight"},
@@ -65,6 +65,7 @@ TEST_F(LinksAndVideo, EachDownloadButtonOpensItsFetchedLinkOrItsSceneValue) {
         EXPECT_THAT(game.system().opened, ElementsAre(address));
     }
     EXPECT_EQ(game.prefs().getString("link1"), "https://get.example/one");
+    EXPECT_EQ(game.prefs().getString("link2"), "http://get.example/two") << "stored trimmed";
     EXPECT_EQ(game.prefs().getString("link3"), "https://earlier.example/3") << "kept, not used";
     EXPECT_FALSE(game.prefs().hasKey("link4"));
 
@@ -102,6 +103,7 @@ TEST_F(LinksAndVideo, TheSingleDownloadButtonFallsBackToItsBackup) {
     };
     const std::vector<Case> cases = {
         {"fetched", {.body = "https://get.example/app"}, "https://get.example/app"},
+        {"with a line end", {.body = " https://get.example/app\r\n"}, "https://get.example/app"},
         {"failed",
          {.status = 404, .body = "https://get.example/app"},
          "https://backup.example/app"},

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/components.h"
+#include "platform/rig.h"
 #include "platform/ui.h"
 #include "tests/support/harness.h"
 #include "tests/support/probe.h"
@@ -129,6 +130,35 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "a", "components": [{"type": "Probe",
                  "count": 18446744073709551615}]}]})",
                  {"field \"count\"", "integer out of range"}},
+        // The limits drawing takes (platform/draw_limits.h), refused where a scene gives more.
+        BadScene{"a motion length below the shortest",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Rig",
+                 "animations": {"idle": 1e-45}, "motions": {"idle": "spin"}}]}]})",
+                 {"object \"a\"", "component Rig", "field \"animations\"",
+                  "from 0.01 to 86400 seconds", "\"idle\""}},
+        BadScene{"a negative state length",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Animator",
+                 "lengths": {"walk": -1}}]}]})",
+                 {"component Animator", "field \"lengths\"", "0 (the motion's own)"}},
+        BadScene{"an image size near the largest float",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Image",
+                 "size": [500, 3e38]}, {"type": "InputField"}]}]})",
+                 {"component Image", "field \"size\"", "beyond -1000000 to 1000000"}},
+        BadScene{"a layout rectangle near the largest float",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Text", "wrap": true},
+                 {"type": "Layout", "rect": [0, 0, 3e38, 100]}]}]})",
+                 {"component Layout", "field \"rect\"", "beyond -1000000 to 1000000"}},
+        BadScene{"a scale past the extent",
+                 R"({"objects": [{"name": "a", "scale": [1, 1000001, 1]}]})",
+                 {"object \"a\"", "field \"scale\"", "beyond -1000000 to 1000000"}},
+        BadScene{"a font size past the canvas",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Text",
+                 "fontSize": 1081}]}]})",
+                 {"component Text", "field \"fontSize\"", "from 0 to 1080"}},
+        BadScene{"an orthographic size near the largest float",
+                 R"({"objects": [{"name": "a", "components": [{"type": "Camera",
+                 "orthographicSize": 3e38}]}]})",
+                 {"component Camera", "field \"orthographicSize\""}},
         BadScene{"integer past the signed range",
                  R"({"objects": [{"name": "a", "components": [{"type": "Probe",
                  "count": 9223372036854775808}]}]})",
@@ -139,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+TEST(SceneSettings, NumbersAtTheDrawingLimitsLoad) {
+    Game game;
+    game.load(R"({"objects": [
+      {"name": "cam", "components": [{"type": "Camera", "orthographicSize": 1000000}]},
+      {"name": "a", "position": [-1000000, 1000000], "scale": [1000000, -1000000, 1],
+       "components": [{"type": "Rig", "animations": {"still": 0, "quick": 0.01, "day": 86400}},
+                      {"type": "Text", "fontSize": 1080}, {"type": "Image", "size": [0, 1000000]},
+                      {"type": "Layout", "rect": [-1000000, 0, 1000000, 1000000]}]}]})");
+    EXPECT_FLOAT_EQ(game.get<Rig>("a").length("quick"), 0.01f);
+    EXPECT_EQ(game.get<Text>("a").fontSize(), 1080);
+}
 
 TEST(SceneFiles, AMissingFileFailsTheLoadAndTheGameStays) {
     Game game({}, probeRegistry());

@@ -1,22 +1,34 @@
 // The window's drawing on an off-screen software renderer (no display needed): what a
-// full-screen opaque picture covers is left out and never loaded, and a big picture held at a
-// small window's density still fills the same part of the scene.
+// full-screen opaque picture covers is left out and never loaded, a big picture held at a
+// small window's density still fills the same part of the scene, and what drawing is given
+// from scenes, content and the service never breaks it: numbers beyond any sense, texts of any
+// length, pictures too large to decode, a font file that is not a font.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "app/components.h"
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
+#include "platform/image_codec.h"
+#include "platform/rtl_text.h"
 #include "platform/sdl/drawing.h"
+#include "platform/ui.h"
+#include "tests/online/online_fixture.h"
 
 namespace zorano {
 namespace {
 
+using testing::OnlineScreen;
+using testing::TempFolder;
 namespace fs = std::filesystem;
 
 // A picture of one colour; `hole` leaves a see-through square in its middle.
@@ -45,9 +57,11 @@ protected:
     }
 
     // Draws `scene` once into a w x h surface and returns the picture files of the list.
+    // `change`, when given, changes the loaded scene before it is drawn, as game code can.
     std::vector<std::string> draw(const std::string& scene, int w, int h,
                                   std::vector<sdl::DrawItem>* items = nullptr,
-                                  SDL_Color* centre = nullptr) {
+                                  SDL_Color* centre = nullptr,
+                                  const std::function<void(Engine&)>& change = {}) {
         Platform p;
         p.clock = std::make_unique<VirtualClock>(1.0 / 60);
         EngineOptions o;
@@ -55,9 +69,15 @@ protected:
         o.device.screenHeight = h;
         Engine engine(gameRegistry(), std::move(p), o);
         engine.trace().setKeepLines(false);
-        engine.loadFromText("drawn", scene, "drawn.json");
+        EXPECT_TRUE(engine.loadFromText("drawn", scene, "drawn.json"));
         engine.frame();
+        if (change) change(engine);
+        return drawEngine(engine, w, h, items, centre);
+    }
 
+    std::vector<std::string> drawEngine(Engine& engine, int w, int h,
+                                        std::vector<sdl::DrawItem>* items = nullptr,
+                                        SDL_Color* centre = nullptr) {
         SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         std::vector<std::string> files;
@@ -289,6 +309,254 @@ TEST_F(DrawingTest, AScenesPicturesAndFontsAreReleasedWhenItIsLeftBeyondTheBudge
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
     }
+}
+
+// ---- what drawing is given from outside -----------------------------------------------------
+
+// The text of a text item: its cache key's last part.
+std::string drawnText(const sdl::DrawItem& item) {
+    std::size_t at = 0;
+    for (int bars = 0; bars < 4; ++bars) at = item.key.find('|', at) + 1;
+    return item.key.substr(at);
+}
+
+std::vector<sdl::DrawItem> textItems(const std::vector<sdl::DrawItem>& items) {
+    std::vector<sdl::DrawItem> texts;
+    for (const auto& item : items)
+        if (item.kind == sdl::DrawItem::Kind::text) texts.push_back(item);
+    return texts;
+}
+
+bool anyNaN(const std::vector<sdl::DrawItem>& items) {
+    return std::any_of(items.begin(), items.end(), [](const sdl::DrawItem& i) {
+        return std::isnan(i.x) || std::isnan(i.y) || std::isnan(i.w) || std::isnan(i.h) ||
+               std::isnan(i.angle);
+    });
+}
+
+TEST(MotionPose, StaysFiniteWhateverTheLengthAndTheTime) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const char* motion :
+         {"bob", "wiggle", "pop", "spin", "fade", "appear", "slide", "pulse", "shake", "hide"})
+        for (float length : {1e-45f, -0.0f, -1.0f, nan, inf, 3e38f, 0.01f})
+            for (double t : {0.0, 1e-45, 0.5, 1e30, static_cast<double>(nan), 1e300}) {
+                SCOPED_TRACE(std::string(motion) + " length " + std::to_string(length) + " at " +
+                             std::to_string(t));
+                const sdl::Pose p = sdl::motionPose(motion, t, length);
+                for (float v : {p.dx, p.dy, p.scale, p.angle, p.alpha})
+                    ASSERT_TRUE(std::isfinite(v));
+                EXPECT_GE(p.alpha, 0);
+                EXPECT_LE(p.alpha, 1);
+                EXPECT_GE(p.scale, 0);
+            }
+}
+
+TEST_F(DrawingTest, ItemsWithNumbersBeyondAnySenseAreDrawnWithoutBreakingTheRenderer) {
+    // What the list held when a spin of a 1e-45 s animation gave a NaN angle, and more of it.
+    writePicture(root_ / "sprites" / "red.png", 32, 32, {255, 0, 0, 255});
+    const std::string red = (root_ / "sprites" / "red.png").string();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using Kind = sdl::DrawItem::Kind;
+    sdl::DrawList list;
+    list.area = {0, 0, 320, 180};
+    list.camW = 320, list.camH = 180;
+    list.items = {
+        {Kind::picture, red, 100, 50, 64, 64, nan},
+        {Kind::picture, red, 0, 0, 3e38f, 3e38f, 45},
+        {Kind::picture, red, -inf, nan, inf, inf, inf},
+        {Kind::picture, red, 10, 10, -3e38f, 20, -1e30f},
+        {Kind::fill, "", nan, 0, inf, nan},
+        {Kind::frame, "", -3e38f, -3e38f, 3e38f, 3e38f},
+    };
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    {
+        sdl::ContentFolder content(root_);
+        sdl::Drawing drawing(renderer, content);
+        drawing.render(list);
+        SDL_RenderPresent(renderer);
+    }
+    const auto* px = static_cast<const Uint8*>(target->pixels) + 82 * target->pitch + 132 * 4;
+    EXPECT_EQ(px[0], 255) << "the picture with the NaN angle is drawn, unturned";
+    const auto* corner = static_cast<const Uint8*>(target->pixels) + 170 * target->pitch + 310 * 4;
+    EXPECT_EQ(corner[0], 255) << "the part of the 3e38-pixel picture that shows is drawn";
+    EXPECT_EQ(corner[1], 0);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+TEST_F(DrawingTest, NumbersBeyondAnySenseFromGameCodeReachDrawingBounded) {
+    const std::string scene = R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"name": "rig", "components": [{"type": "Rig", "animation": "idle", "loop": true,
+        "sprite": "missing", "animations": {"idle": 0.8}, "motions": {"idle": "pulse"}}]},
+      {"name": "Canvas", "children": [
+        {"name": "field", "components": [{"type": "Image"}, {"type": "InputField", "text": "abc"}]},
+        {"name": "wrapped", "position": [0, 300], "components": [{"type": "Image", "size": [400, 200]},
+          {"type": "Text", "text": "one two three four five six", "wrap": true, "fontSize": 40}]}]}]})";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> change;
+        const char* drawnText;  // a text that must still be drawn
+    };
+    auto object = [](Engine& e, const char* name) { return e.find(name); };
+    const std::vector<Case> cases = {
+        {"a rig's placeholder of NaN size",
+         [&](Engine& e) {
+             object(e, "rig")->transform().setLocalScale({nan, nan, 1});
+         },
+         "missing"},
+        {"an input field 3e38 units high",
+         [&](Engine& e) {
+             object(e, "field")->get<Image>()->setSize({500, 3e38f});
+         },
+         "abc"},
+        {"a wrapped text in a box 3e38 units wide",
+         [&](Engine& e) {
+             object(e, "wrapped")->get<Image>()->setSize({3e38f, 200});
+         },
+         "one"},
+        {"a font size of 2147483647",
+         [&](Engine& e) {
+             object(e, "wrapped")->get<Text>()->setFontSize(std::numeric_limits<int>::max());
+         },
+         "one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<sdl::DrawItem> items;
+        draw(scene, 640, 360, &items, nullptr, c.change);
+        EXPECT_FALSE(anyNaN(items));
+        bool found = false;
+        for (const auto& t : textItems(items)) {
+            if (drawnText(t).find(c.drawnText) == std::string::npos) continue;
+            found = true;
+            EXPECT_GT(t.w, 0);
+            EXPECT_LE(t.w, 4 * 640 + 400) << "a wrapped line is no wider than a few screens";
+        }
+        EXPECT_TRUE(found) << "the text \"" << c.drawnText << "\" is not drawn";
+    }
+}
+
+TEST_F(DrawingTest, ALongTextIsCutWithAnEllipsisToWhatTheScreenCanShow) {
+    // 30,000 letters of right-to-left text, wrapped; and the same unwrapped in stored order.
+    std::string letters;
+    for (int i = 0; i < 6000; ++i) letters += "\xDA\xA9\xD8\xAA\xD8\xA7\xD8\xA8 ";  // "book "
+    for (bool rtl : {true, false}) {
+        SCOPED_TRACE(rtl ? "right to left, wrapped" : "as stored");
+        const std::string scene = R"({"objects": [
+          {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+          {"name": "Canvas", "children": [{"name": "long", "components": [
+            {"type": "Text", "text": ")" +
+                                  letters + R"(", "fontSize": 30, "rightToLeft": )" +
+                                  (rtl ? "true" : "false") + R"(, "wrap": )" +
+                                  (rtl ? "true" : "false") + R"(},
+            {"type": "Layout", "rect": [0, 0, 1600, 900]}]}]}]})";
+        std::vector<sdl::DrawItem> items;
+        draw(scene, 1280, 720, &items);
+        const auto texts = textItems(items);
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string shown = drawnText(texts[0]);
+        EXPECT_LE(codepointCount(shown), drawlimits::kLongestText);
+        // Wrapped, a screenful; on one line, what fits across the screen.
+        EXPECT_GT(codepointCount(shown), rtl ? 500u : 100u) << "a screen shows more than that";
+        if (!rtl) {
+            EXPECT_LT(codepointCount(shown), 500u);
+        }
+        // Persian is read from the right: what is cut off is on the left.
+        EXPECT_EQ(shown.substr(0, 3), "...");
+        EXPECT_LE(texts[0].h, 720 * 2) << "no taller than the text's budget of lines";
+    }
+}
+
+TEST_F(DrawingTest, ContentPicturesTakeTheSameDecoderLimitsAsDownloadedOnes) {
+    auto png = [](int w, int h) {
+        Picture p{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 255)};
+        return *encodePng(p);
+    };
+    std::ofstream(root_ / "sprites" / "wide.png", std::ios::binary) << png(8000, 8);
+    std::ofstream(root_ / "sprites" / "widest-allowed.png", std::ios::binary) << png(4096, 8);
+    std::string claim = png(1, 1);  // the header claims 100000 x 100000
+    for (int at : {16, 20}) claim.replace(at, 4, std::string("\x00\x01\x86\xa0", 4));
+    std::ofstream(root_ / "sprites" / "claims.png", std::ios::binary) << claim;
+    std::ofstream(root_ / "sprites" / "not-a-png.png", std::ios::binary) << "GIF89a....";
+    const std::string scene = R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"name": "a", "position": [-6, 0], "components": [{"type": "SpriteRenderer", "sprite": "wide"}]},
+      {"name": "b", "position": [-2, 0], "components": [{"type": "SpriteRenderer", "sprite": "claims"}]},
+      {"name": "c", "position": [2, 0], "components": [{"type": "SpriteRenderer", "sprite": "not-a-png"}]},
+      {"name": "d", "position": [6, 0], "components": [{"type": "SpriteRenderer", "sprite": "widest-allowed"}]}]})";
+    std::vector<sdl::DrawItem> items;
+    const auto files = draw(scene, 640, 360, &items);
+    EXPECT_EQ(files, std::vector<std::string>{"widest-allowed"});
+    std::vector<std::string> labels;  // the placeholders that stand in
+    for (const auto& t : textItems(items)) labels.push_back(drawnText(t));
+    EXPECT_EQ(labels, (std::vector<std::string>{"wide", "claims", "not-a-png"}));
+}
+
+TEST_F(DrawingTest, AContentFontThatDoesNotOpenIsTreatedLikeAMissingOne) {
+    fs::create_directories(root_ / "fonts");
+    std::ofstream(root_ / "fonts" / "default.ttf") << "not a font";  // 10 bytes
+    std::ofstream(root_ / "fonts" / "title.ttf") << "not a font";
+    const std::string scene = R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"name": "Canvas", "children": [
+        {"name": "greeting", "components": [{"type": "Text", "text": "hello", "fontSize": 60}]},
+        {"name": "coins", "position": [0, -200], "components": [{"type": "Text", "text": "120", "font": "title"}]}]}]})";
+    std::vector<sdl::DrawItem> items;
+    draw(scene, 640, 360, &items);
+    std::vector<std::string> texts;
+    for (const auto& t : textItems(items)) texts.push_back(drawnText(t));
+    EXPECT_EQ(texts, (std::vector<std::string>{"hello", "120"}));
+}
+
+// ---- a text from the service ----------------------------------------------------------------
+
+class ServiceTextDrawn : public OnlineScreen {};
+
+TEST_F(ServiceTextDrawn, AMegabyteGiftTextIsDrawnCutToWhatTheScreenShows) {
+    std::string offer;  // 1 MB of logical-order Persian
+    while (offer.size() < (1u << 20))
+        offer += "\xDA\xA9\xD8\xAA\xD8\xA7\xD8\xA8 \xD9\x87\xD8\xAF\xDB\x8C\xD9\x87 ";
+    server.answer("/service/Gift.php", {.body = "1"});
+    server.answer("/service/GiftText.php", {.body = offer});
+    server.answer("/service/GiftBtnText.php", {.body = "get it"});
+    server.answer("/service/GiftLink.php", {.body = "https://gift.example/book"});
+    game.loadScene("gifts");
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(game.get<Text>("Canvas/gift/offer").text().size(), displayOrder(offer).size())
+        << "the whole text reached the box";
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    TempFolder content;
+    std::vector<sdl::DrawItem> texts;
+    {
+        sdl::ContentFolder folder(content.path());
+        sdl::Drawing drawing(renderer, folder);
+        sdl::DrawList list;
+        std::vector<sdl::UiTarget> targets;
+        for (int frame = 0; frame < 2; ++frame) {
+            drawing.build(game.engine(), sdl::letterbox(1280, 720), {}, list, targets);
+            drawing.render(list);
+            game.frames(1);
+        }
+        texts = textItems(list.items);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    const auto offerItem = std::find_if(texts.begin(), texts.end(), [](const sdl::DrawItem& t) {
+        return drawnText(t).find("...") != std::string::npos;
+    });
+    ASSERT_NE(offerItem, texts.end()) << "no cut text drawn";
+    const std::string shown = drawnText(*offerItem);
+    EXPECT_LE(codepointCount(shown), drawlimits::kLongestText);
+    EXPECT_EQ(shown.substr(0, 3), "...");
+    EXPECT_NE(displayOrder(offer).find(shown.substr(3)), std::string::npos)
+        << "what is shown is the offer's first words";
 }
 
 }  // namespace

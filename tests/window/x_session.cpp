@@ -202,6 +202,13 @@ ZoranoProcess::~ZoranoProcess() {
     }
 }
 
+void ZoranoProcess::killNow() {
+    if (pid_ <= 0 || ended_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    ended_ = true;
+}
+
 std::string ZoranoProcess::trace() const {
     std::ifstream in(trace_);
     std::stringstream ss;

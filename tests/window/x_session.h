@@ -65,6 +65,8 @@ public:
     bool traceHas(const std::string& text) const;
     // Waits for the end; the exit status, or -1 when it did not end in time or was killed.
     int wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // Ends it at once with SIGKILL, as the system does to an app it drops.
+    void killNow();
 
 private:
     pid_t pid_ = -1;
