@@ -46,7 +46,8 @@ test: setup web test-plain test-san
 # jobs), the game as WebAssembly, the site. Its tests (label web) run in the plain suite.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
-web: setup
+web:
+	@bash scripts/setup.sh web
 	@bash scripts/web/build.sh $(BUILD) $(WEB_BUILD) $(JOBS)
 
 serve-web: web

@@ -11,6 +11,13 @@ packages=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libcurl4-o
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)
 fi
+# `make web` (setup.sh web): emscripten with Debian's node modules, chromium for the browser
+# tests, and what `apt-get source` and the libraries' builds need; then scripts/web/setup.sh
+# adds the deb-src line and installs the browser tests' npm packages.
+if [ "${1:-}" = web ]; then
+    packages+=(emscripten node-acorn nodejs chromium dpkg-dev tcl ninja-build)
+    command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -31,4 +38,7 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     $sudo_cmd sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo_cmd tee -a /etc/locale.gen >/dev/null
     $sudo_cmd locale-gen >/dev/null
+fi
+if [ "${1:-}" = web ]; then
+    bash "$(dirname "$0")/web/setup.sh"
 fi

@@ -36,7 +36,9 @@ std::unique_ptr<Engine> game;
 }  // namespace
 
 extern "C" {
-// The page calls these: when it is hidden (saves what is pending) and for its figures.
+// The page calls these: when it is hidden (saves what is pending), and for the figures of the
+// frames: zorano_frame_stat(0 frames, 1 pictures, 2 last ms, 3 total ms, 4 pictures' ms,
+// 5 longest picture's ms) since the start or zorano_reset_frame_stats().
 EMSCRIPTEN_KEEPALIVE void zorano_save_now() {
     if (!game) return;
     game->prefs().save();
@@ -54,9 +56,14 @@ EMSCRIPTEN_KEEPALIVE double zorano_frame_stat(int which) {
             return s.lastMs;
         case 3:
             return s.totalMs;
-        default:
+        case 4:
             return s.pictureMs;
+        default:
+            return s.maxPictureMs;
     }
+}
+EMSCRIPTEN_KEEPALIVE void zorano_reset_frame_stats() {
+    if (window) window->resetStats();
 }
 }
 

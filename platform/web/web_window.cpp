@@ -4,10 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "platform/engine.h"
@@ -31,77 +31,26 @@ namespace zorano::web {
 
 namespace {
 constexpr double kIdleHeartbeat = 0.25;
+constexpr double kMostPixels = 1920.0 * 1080;  // drawn in software: more costs every frame
+
+// The window's size in the canvas's pixels: its size on the page times the device pixel ratio
+// (at most kMostPixels, the browser scales the rest). SDL's window is that many pixels, so the
+// picture is sharp and SDL's pointer positions are pixels too.
+void followPage(SDL_Window* window) {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
+        cssW < 1 || cssH < 1)
+        return;
+    double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    ratio = std::max(1.0, std::min(ratio, std::sqrt(kMostPixels / (cssW * cssH))));
+    const int w = static_cast<int>(std::lround(cssW * ratio));
+    const int h = static_cast<int>(std::lround(cssH * ratio));
+    int now = 0, nowH = 0;
+    SDL_GetWindowSize(window, &now, &nowH);
+    if (now != w || nowH != h) SDL_SetWindowSize(window, w, h);
+}
 constexpr double kMotionFrame = 1.0 / 30;
 
-// Window coordinates (CSS pixels) into the canvas's pixels; a finger becomes the pointer.
-class PointerInPixels {
-public:
-    void rewrite(SDL_Window* window, SDL_Renderer* renderer) {
-        int ww = 0, wh = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer, &pw, &ph);
-        const float sx = ww > 0 ? static_cast<float>(pw) / ww : 1;
-        const float sy = wh > 0 ? static_cast<float>(ph) / wh : 1;
-        std::vector<SDL_Event> events(64);
-        std::vector<SDL_Event> out;
-        for (;;) {
-            const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()),
-                                         SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-            if (n <= 0) break;
-            for (int i = 0; i < n; ++i)
-                if (auto e = rewrite(events[i], ww, wh, sx, sy)) out.push_back(*e);
-        }
-        if (!out.empty())
-            SDL_PeepEvents(out.data(), static_cast<int>(out.size()), SDL_ADDEVENT, 0, 0);
-    }
-
-private:
-    std::optional<SDL_Event> rewrite(SDL_Event e, int ww, int wh, float sx, float sy) {
-        auto pixel = [](float v, float s) { return static_cast<Sint32>(std::lround(v * s)); };
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;  // the finger's
-                e.button.x = pixel(e.button.x, sx);
-                e.button.y = pixel(e.button.y, sy);
-                return e;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-                e.motion.x = pixel(e.motion.x, sx);
-                e.motion.y = pixel(e.motion.y, sy);
-                return e;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                if (e.type == SDL_FINGERDOWN && !finger_) finger_ = e.tfinger.fingerId;
-                if (!finger_ || *finger_ != e.tfinger.fingerId) return std::nullopt;
-                const Sint32 x = pixel(e.tfinger.x * ww, sx), y = pixel(e.tfinger.y * wh, sy);
-                SDL_Event m{};
-                if (e.type == SDL_FINGERMOTION) {
-                    m.type = SDL_MOUSEMOTION;
-                    m.motion.windowID = e.tfinger.windowID;
-                    m.motion.x = x;
-                    m.motion.y = y;
-                    m.motion.state = SDL_BUTTON_LMASK;
-                } else {
-                    m.type = e.type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                    m.button.windowID = e.tfinger.windowID;
-                    m.button.button = SDL_BUTTON_LEFT;
-                    m.button.state = e.type == SDL_FINGERDOWN ? SDL_PRESSED : SDL_RELEASED;
-                    m.button.clicks = 1;
-                    m.button.x = x;
-                    m.button.y = y;
-                    if (e.type == SDL_FINGERUP) finger_.reset();
-                }
-                m.common.timestamp = e.common.timestamp;
-                return m;
-            }
-            default:
-                return e;
-        }
-    }
-    std::optional<SDL_FingerID> finger_;
-};
 }  // namespace
 
 struct WebWindow::Impl {
@@ -128,7 +77,6 @@ struct WebWindow::Impl {
     std::unique_ptr<sdl::Drawing> drawing;
     std::unique_ptr<sdl::Sound> sound;
     sdl::InputPump input;
-    PointerInPixels pointer;
     std::unique_ptr<WebSystem> ownSystem;
     WebSystem* system = nullptr;
     sdl::GameArea area;
@@ -153,9 +101,8 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& content, std::stri
     }
     auto impl = std::make_unique<Impl>(content);
     // A size other than the page's: SDL then takes the canvas's size from the page and
-    // follows it when the page changes size.
-    impl->window = SDL_CreateWindow("Zorano", 0, 0, 1279, 719,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // follows it when the page changes size; followPage() makes that size pixels.
+    impl->window = SDL_CreateWindow("Zorano", 0, 0, 1279, 719, SDL_WINDOW_RESIZABLE);
     if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
     if (!impl->renderer) {
         error = std::string("cannot open the canvas: ") + SDL_GetError();
@@ -179,6 +126,10 @@ const FrameStats& WebWindow::stats() const {
     return impl_->stats;
 }
 
+void WebWindow::resetStats() {
+    impl_->stats = {};
+}
+
 void WebWindow::start(Engine& engine, std::function<void()> afterFrame) {
     Impl& w = *impl_;
     w.engine = &engine;
@@ -194,7 +145,7 @@ void WebWindow::frame() {
     Impl& w = *impl_;
     Engine& engine = *w.engine;
     const double now = emscripten_get_now();
-    w.pointer.rewrite(w.window, w.renderer);
+    followPage(w.window);
     if (now < w.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     if (engine.quitRequested()) {  // a page cannot close itself: the page decides
         emscripten_cancel_main_loop();
@@ -227,6 +178,7 @@ void WebWindow::frame() {
     if (changed) {
         ++w.stats.pictures;
         w.stats.pictureMs += work;
+        w.stats.maxPictureMs = std::max(w.stats.maxPictureMs, work);
     }
 
     const bool touching = w.input.pointerHeld() || w.input.pressedButton();

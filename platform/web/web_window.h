@@ -2,9 +2,10 @@
 // The browser's window: SDL on the page's canvas, the desktop's drawing, input and sound, and
 // the frame loop as the browser's per-frame callback (nothing waits inside a frame).
 //
-// - The canvas fills the page and follows its size; its pixels follow the device pixel ratio,
-//   and pointer positions are turned into those pixels before the game sees them.
-// - A touch is the pointer (the first finger; more fingers are ignored).
+// - The canvas fills the page and follows its size; SDL's window is the canvas's pixels (its
+//   size on the page times the device pixel ratio, up to 1920x1080 pixels in all), so the
+//   picture is sharp and the pointer's positions are pixels as the drawing's are.
+// - A touch is the pointer, as on the desktop (the first finger; more fingers are ignored).
 // - Sound opens after the first picture, and the browser lets it play from the first touch.
 // - Like the desktop window, a still picture is not drawn again: frames come at the browser's
 //   rate while the child touches, 30 a second while only the scene moves, and otherwise when
@@ -28,6 +29,7 @@ struct FrameStats {
     double lastMs = 0;           // the last frame's work, milliseconds
     double totalMs = 0;          // all frames' work
     double pictureMs = 0;        // the work of the frames that drew
+    double maxPictureMs = 0;     // the longest of them
 };
 
 class WebWindow {
@@ -44,6 +46,7 @@ public:
     void start(Engine& engine, std::function<void()> afterFrame = {});
     void frame();  // one frame (the browser's callback)
     const FrameStats& stats() const;
+    void resetStats();
 
 private:
     struct Impl;

@@ -53,9 +53,9 @@ async function launch(profile) {
 }
 
 // A page whose console lines (the trace) are kept; waitFor(regex) waits for a line.
-async function open(browser, url, {touch = false} = {}) {
+async function open(browser, url, {touch = false, width = WIDTH, height = HEIGHT, scale = 1} = {}) {
   const page = await browser.newPage();
-  await page.setViewport({width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, hasTouch: touch});
+  await page.setViewport({width, height, deviceScaleFactor: scale, hasTouch: touch});
   const lines = [];
   const waiting = [];
   page.on("console", message => {
@@ -99,9 +99,12 @@ async function colours(page) {
   });
 }
 
-// World units of the lesson camera (orthographic size 5, centred) to page pixels at 1280x720.
-const unit = HEIGHT / 10;
-const world = (x, y) => ({x: WIDTH / 2 + x * unit, y: HEIGHT / 2 - y * unit});
+// World units of the lesson camera (orthographic size 5, centred, the game letterboxed at
+// 16:9) to page pixels.
+function world(x, y, width = WIDTH, height = HEIGHT) {
+  const unit = Math.min(height, width * 9 / 16) / 10;
+  return {x: width / 2 + x * unit, y: height / 2 - y * unit};
+}
 // Canvas units (the 1920x1080 reference, centred, y up) to page pixels.
 const ui = (x, y) => ({x: WIDTH / 2 + x * WIDTH / 1920, y: HEIGHT / 2 - y * HEIGHT / 1080});
 
@@ -131,13 +134,24 @@ const cases = {
     console.log(`first scene: painted (${seen} colours in a sample)`);
     await page.close();
 
-    const lesson = await open(browser, server.url + "?first=L1", {touch: true});
-    await lesson.waitForLine(/ loaded - L1$/);
-    await firstPicture(lesson);
-    await new Promise(r => setTimeout(r, 1200));  // the pieces come in
-    await touchDrag(lesson, world(5, -3), world(2.5, 1));
-    const snap = await lesson.waitForLine(/ snap pieces\/1 2\.5,1,0$/, 5000);
-    console.log("lesson L1: the touch drag placed the first piece: " + snap);
+    // As a phone shows it (two pixels to the page's one) and as a desktop browser does.
+    for (const [width, height, scale] of [[900, 500, 2], [WIDTH, HEIGHT, 1]]) {
+      const lesson = await open(browser, server.url + "?first=L1", {touch: true, width, height, scale});
+      await lesson.waitForLine(/ loaded - L1$/);
+      await firstPicture(lesson);
+      const pixels = await lesson.evaluate(() => {
+        const canvas = document.getElementById("canvas");
+        return [canvas.width, canvas.height];
+      });
+      if (pixels[0] !== width * scale || pixels[1] !== height * scale)
+        throw new Error(`at ${width}x${height}*${scale} the canvas has ${pixels.join("x")} pixels`);
+      await new Promise(r => setTimeout(r, 1200));  // the pieces come in
+      await touchDrag(lesson, world(5, -3, width, height), world(2.5, 1, width, height));
+      const snap = await lesson.waitForLine(/ snap pieces\/1 2\.5,1,0$/, 5000);
+      console.log(`lesson L1 at ${width}x${height}, device pixel ratio ${scale}: the touch drag placed ` +
+                  "the first piece: " + snap);
+      await lesson.close();
+    }
   },
 
   async SwitchSurvivesReloadAndOffline(browser, server) {
