@@ -6,7 +6,7 @@
 (function () {
   const params = new URLSearchParams(location.search);
   const args = [];
-  for (const name of ["first", "reachability", "seed"])
+  for (const name of ["first", "reachability", "seed", "renderer"])
     if (params.has(name)) args.push("--" + name, params.get(name));
   for (const service of params.getAll("service")) args.push("--service", service);
   if (!params.has("reachability") && navigator.onLine === false) args.push("--reachability", "none");

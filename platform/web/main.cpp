@@ -2,6 +2,7 @@
 // /data on the browser's persistent storage, puts the scenes into /scenes and the content
 // into /content, and passes a few options from its address:
 //   --first NAME  --service NAME=VALUE  --reachability KIND  --seed N  --quiet
+//   --renderer software|webgl  (software unless asked: the desktop's drawing, on the CPU)
 // The run trace goes to the browser's console, one line per observable effect.
 #include <emscripten.h>
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     options.device.deviceName = "browser";
     options.device.reachability = Reachability::wifi;
     std::string first = "start";
-    bool quiet = false;
+    bool quiet = false, webGl = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
             parseReachability(argv[++i], options.device.reachability);
         } else if (a == "--seed" && more) {
             options.randomSeed = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+        } else if (a == "--renderer" && more) {
+            webGl = std::string(argv[++i]) == "webgl";
         } else if (a == "--quiet") {
             quiet = true;
         } else {
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    window = web::WebWindow::open("/content", error);
+    window = web::WebWindow::open("/content", webGl, error);
     if (!window) {
         std::fprintf(stderr, "zorano: %s\n", error.c_str());
         return 1;

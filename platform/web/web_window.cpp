@@ -92,8 +92,9 @@ struct WebWindow::Impl {
 WebWindow::WebWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WebWindow::~WebWindow() = default;
 
-std::unique_ptr<WebWindow> WebWindow::open(const std::string& content, std::string& error) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+std::unique_ptr<WebWindow> WebWindow::open(const std::string& content, bool webGl,
+                                           std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, webGl ? "opengles2" : "software");
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open the canvas: ") + SDL_GetError();

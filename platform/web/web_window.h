@@ -34,7 +34,10 @@ struct FrameStats {
 
 class WebWindow {
 public:
-    static std::unique_ptr<WebWindow> open(const std::string& content, std::string& error);
+    // Draws in software like the desktop window, or with SDL's OpenGL ES 2 renderer on the
+    // page's WebGL when `webGl` (the same picture; the blending then leaves the CPU).
+    static std::unique_ptr<WebWindow> open(const std::string& content, bool webGl,
+                                           std::string& error);
     ~WebWindow();
     WebWindow(const WebWindow&) = delete;
     WebWindow& operator=(const WebWindow&) = delete;

@@ -6,7 +6,9 @@
 // - the first picture: milliseconds from the start of the navigation;
 // - lesson frames at 1280x720: the work of each frame that drew a new picture in lesson L1
 //   (the game's frame and the software drawing into the canvas), while its pieces come in and
-//   a touch drag carries the first piece, mean and longest, in milliseconds.
+//   a touch drag carries the first piece, mean and longest, in milliseconds; and the mean again
+//   with ?renderer=webgl (the frame's CPU work; the drawing is then WebGL's, in headless
+//   chromium its software rasterizer).
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -51,14 +53,14 @@ async function firstVisit(url) {
   }
 }
 
-async function lessonFrames(url) {
+async function lessonFrames(url, renderer = "software") {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true});
-    await page.goto(url + "?first=L1", {waitUntil: "load"});
+    await page.goto(url + "?first=L1&renderer=" + renderer, {waitUntil: "load"});
     await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
     await page.evaluate(() => Module._zorano_reset_frame_stats());
     await new Promise(r => setTimeout(r, 1200));
@@ -88,6 +90,8 @@ async function lessonFrames(url) {
     const visits = [], lessons = [];
     for (let i = 0; i < runs; ++i) visits.push(await firstVisit(url));
     for (let i = 0; i < runs; ++i) lessons.push(await lessonFrames(url));
+    const webgl = [];
+    for (let i = 0; i < runs; ++i) webgl.push(await lessonFrames(url, "webgl"));
     const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     const figures = {
       bytesBeforeFirstPicture: median(visits.map(v => v.bytes)),
@@ -96,13 +100,16 @@ async function lessonFrames(url) {
       lessonPictures: median(lessons.map(l => l.pictures)),
       lessonFrameMeanMs: median(lessons.map(l => l.mean)),
       lessonFrameLongestMs: median(lessons.map(l => l.longest)),
+      webglLessonFrameMeanMs: median(webgl.map(l => l.mean)),
     };
-    console.log(JSON.stringify({runs, visits, lessons, figures}, null, 1));
+    console.log(JSON.stringify({runs, visits, lessons, webgl, figures}, null, 1));
     console.log(`bytes before the first picture: ${(figures.bytesBeforeFirstPicture / 1e6).toFixed(2)} MB ` +
                 `(${figures.filesBeforeFirstPicture} files, gzipped where it helps)`);
     console.log(`first picture: ${Math.round(figures.firstPictureMs)} ms after the navigation started`);
     console.log(`lesson L1 at 1280x720: ${figures.lessonFrameMeanMs.toFixed(2)} ms a drawn frame on average, ` +
                 `${figures.lessonFrameLongestMs.toFixed(1)} ms the longest (${figures.lessonPictures} pictures)`);
+    console.log(`the same with ?renderer=webgl: ${figures.webglLessonFrameMeanMs.toFixed(2)} ms of the CPU ` +
+                "a drawn frame (the drawing itself is then the browser's WebGL)");
   } finally {
     server.kill();
   }
