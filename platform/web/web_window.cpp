@@ -30,8 +30,9 @@ EM_JS(void, zorano_quit, (), {
 namespace zorano::web {
 
 namespace {
-constexpr double kIdleHeartbeat = 0.25;
-constexpr double kMostPixels = 1920.0 * 1080;  // drawn in software: more costs every frame
+constexpr double kIdleHeartbeat = 0.25;        // seconds a still picture waits at most
+constexpr double kMotionFrame = 1.0 / 30;      // while only the scene's own motions move
+constexpr double kMostPixels = 1920.0 * 1080;  // drawn on the CPU: more costs every frame
 
 // The window's size in the canvas's pixels: its size on the page times the device pixel ratio
 // (at most kMostPixels, the browser scales the rest). SDL's window is that many pixels, so the
@@ -49,7 +50,6 @@ void followPage(SDL_Window* window) {
     SDL_GetWindowSize(window, &now, &nowH);
     if (now != w || nowH != h) SDL_SetWindowSize(window, w, h);
 }
-constexpr double kMotionFrame = 1.0 / 30;
 
 }  // namespace
 
