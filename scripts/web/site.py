@@ -50,7 +50,7 @@ def scene_order(scenes, first):
     while queue:
         s = queue.popleft()
         order.append(s)
-        for text in scenes[s]:
+        for text in sorted(scenes[s]):  # sorted: the same order in every build
             if text in names and text not in seen:
                 seen.add(text)
                 queue.append(text)
