@@ -2,8 +2,9 @@
 #   make play  - set up, build and open the game in a window (headless with its run script when
 #                there is no display)
 #   make test  - set up, build and run the whole suite, plain and under ASan+UBSan
-# Beside them: make content (the lesson scenes and the pictures and sounds, again) and
-# make install (the game under PREFIX, /usr/local unless given).
+# Beside them: make content (the lesson scenes and the pictures and sounds, again),
+# make install (the game under PREFIX, /usr/local unless given), make web (the web edition's
+# static site in build-web/site) and make serve-web (that site on http://127.0.0.1:8080/).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
@@ -15,7 +16,7 @@ SHOT = SDL_AUDIODRIVER=dummy ./$(BUILD)/app/zorano --window --scenes scenes --no
        --size 1280x720 --quiet --data $$(mktemp -d)
 
 .PHONY: setup build play test test-plain test-san bench format content install screenshots \
-        screenshots-here fuzz soak
+        screenshots-here fuzz soak web serve-web
 
 setup:
 	@bash scripts/setup.sh
@@ -39,10 +40,21 @@ screenshots-here:
 	$(SHOT) --first L1 --script scenes/L1.run --screenshot 1.2 docs/screens/lesson-drag.png \
 	        --screenshot 5.5 docs/screens/lesson-win.png --time-limit 5.5
 
-test: setup test-plain test-san
+test: setup web test-plain test-san
+
+# The web edition: the libraries from Debian's sources once into $(WEB_BUILD)/libs (at most 6
+# jobs), the game as WebAssembly, the site. Its tests (label web) run in the plain suite.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web:
+	@bash scripts/setup.sh web
+	@bash scripts/web/build.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+serve-web: web
+	node scripts/web/serve.js $(WEB_BUILD)/site $(WEB_PORT)
 
 test-plain:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORANO_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 

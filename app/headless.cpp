@@ -3,7 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/fetch_transport.h"
+#else
 #include "platform/curl_transport.h"
+#endif
 #include "platform/data_folder.h"
 #include "platform/file_flag_store.h"
 #include "platform/recording_services.h"
@@ -43,9 +47,13 @@ void openStoresAndNetwork(Platform& p, const HeadlessOptions& options) {
     p.prefs = std::make_unique<SqlitePreferences>(preferencesFile(options.dataDir));
     p.flags = std::make_unique<FileFlagStore>(flagFile(options.dataDir));
     if (options.network) {
+#ifdef __EMSCRIPTEN__
+        p.http = std::make_unique<web::FetchTransport>();  // the browser's fetch
+#else
         CurlTransportOptions curl;
         curl.caBundlePath = options.caBundle;
         p.http = std::make_unique<CurlTransport>(curl);
+#endif
     }
 }
 

@@ -1,11 +1,11 @@
 #include "app/run_script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"

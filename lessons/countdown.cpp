@@ -1,8 +1,8 @@
 #include "lessons/countdown.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/scene_refs.h"
 

@@ -1,11 +1,11 @@
 #include "net/web_request.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
 
+#include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/log.h"
 
 namespace zorano {

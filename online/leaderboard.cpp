@@ -1,6 +1,5 @@
 #include "online/leaderboard.h"
 
-#include <charconv>
 #include <system_error>
 
 #include "net/connectivity.h"
@@ -11,6 +10,7 @@
 #include "online/solar_hijri.h"
 #include "online/user_box_manager.h"
 #include "platform/animator.h"
+#include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"

@@ -1,11 +1,11 @@
 #include "online/links_and_texts.h"
 
 #include <cctype>
-#include <charconv>
 #include <limits>
 
 #include "net/requests.h"
 #include "net/web_request.h"
+#include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"

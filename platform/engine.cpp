@@ -751,8 +751,14 @@ void Engine::setMasterVolume(float volume) {
 
 int Engine::randomRange(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-    return d(random_);
+    // Drawn by hand, not with std::uniform_int_distribution, whose algorithm each standard
+    // library chooses: a seed gives the same draws on the desktop and in the web edition.
+    const auto span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t limit = (std::uint64_t{1} << 32) / span * span;  // no value favoured
+    std::uint64_t x = random_();
+    while (x >= limit) x = random_();
+    return static_cast<int>(minInclusive + static_cast<std::int64_t>(x % span));
 }
 
 void Engine::label(Rect rect, const std::string& text) {

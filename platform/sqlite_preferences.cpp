@@ -4,11 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <bit>
 #include <memory>
 #include <system_error>
 #include <utility>
 
+#include "platform/cxx_compat.h"  // <bit> (on every standard library)
 #include "platform/data_folder.h"
 #include "platform/log.h"
 

@@ -15,13 +15,14 @@
 //
 // Coroutine functions take their parameters by value; never make a capturing lambda the
 // coroutine itself.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/cxx_compat.h"  // <coroutine> (on every standard library)
 
 namespace zorano {
 

@@ -16,6 +16,13 @@ fi
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang libclang-rt-dev)
 fi
+# `make web` (setup.sh web): emscripten with Debian's node modules, chromium for the browser
+# tests, and what `apt-get source` and the libraries' builds need; then scripts/web/setup.sh
+# adds the deb-src line and installs the browser tests' npm packages.
+if [ "${1:-}" = web ]; then
+    packages+=(emscripten node-acorn nodejs chromium dpkg-dev tcl ninja-build)
+    command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -44,4 +51,7 @@ if ! cmp -s "$content/package-lock.json" "$content/node_modules/.package-lock-in
     echo "setup: installing the word pictures' set (content/package-lock.json)"
     (cd "$content" && npm ci --no-audit --no-fund --loglevel=error &&
         cp package-lock.json node_modules/.package-lock-installed)
+fi
+if [ "${1:-}" = web ]; then
+    bash "$(dirname "$0")/web/setup.sh"
 fi

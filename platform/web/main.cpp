@@ -1,0 +1,128 @@
+// The web edition's entry: the game in the page's canvas. The page (web/index.html) mounts
+// /data on the browser's persistent storage, puts the scenes into /scenes and the content
+// into /content, and passes a few options from its address:
+//   --first NAME  --service NAME=VALUE  --reachability KIND  --seed N  --quiet
+//   --renderer software|webgl  (software unless asked: the desktop's drawing, on the CPU)
+// The run trace goes to the browser's console, one line per observable effect.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/components.h"
+#include "net/service_settings.h"
+#include "platform/data_folder.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/recording_services.h"
+#include "platform/web/fetch_transport.h"
+#include "platform/web/web_stores.h"
+#include "platform/web/web_window.h"
+
+using namespace zorano;
+
+namespace {
+// Analytics in the browser: the developer log and the trace, nothing sent anywhere.
+class LoggedAnalytics : public RecordingAnalytics {
+public:
+    void logEvent(const std::string& name, const std::string& parameter, int value) override {
+        RecordingAnalytics::logEvent(name, parameter, value);
+        devlog::info("analytics: " + name + " " + parameter + "=" + std::to_string(value));
+    }
+};
+
+std::unique_ptr<web::WebWindow> window;
+std::unique_ptr<Engine> game;
+}  // namespace
+
+extern "C" {
+// The page calls these: when it is hidden (saves what is pending), and for the figures of the
+// frames: zorano_frame_stat(0 frames, 1 pictures, 2 last ms, 3 total ms, 4 pictures' ms,
+// 5 longest picture's ms) since the start or zorano_reset_frame_stats().
+EMSCRIPTEN_KEEPALIVE void zorano_save_now() {
+    if (!game) return;
+    game->prefs().save();
+    game->flags().flush();
+}
+EMSCRIPTEN_KEEPALIVE double zorano_frame_stat(int which) {
+    if (!window) return 0;
+    const web::FrameStats& s = window->stats();
+    switch (which) {
+        case 0:
+            return static_cast<double>(s.frames);
+        case 1:
+            return static_cast<double>(s.pictures);
+        case 2:
+            return s.lastMs;
+        case 3:
+            return s.totalMs;
+        case 4:
+            return s.pictureMs;
+        default:
+            return s.maxPictureMs;
+    }
+}
+EMSCRIPTEN_KEEPALIVE void zorano_reset_frame_stats() {
+    if (window) window->resetStats();
+}
+}
+
+int main(int argc, char** argv) {
+    EngineOptions options;
+    options.scenesDir = "/scenes";
+    options.dataFolder = "/data";
+    options.device.deviceName = "browser";
+    options.device.reachability = Reachability::wifi;
+    std::string first = "start";
+    bool quiet = false, webGl = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--first" && more) {
+            first = argv[++i];
+        } else if (a == "--service" && more) {
+            if (!applyServiceOption(serviceSettings(), argv[++i]))
+                std::fprintf(stderr, "zorano: --service %s refused\n", argv[i]);
+        } else if (a == "--reachability" && more) {
+            parseReachability(argv[++i], options.device.reachability);
+        } else if (a == "--seed" && more) {
+            options.randomSeed = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+        } else if (a == "--renderer" && more) {
+            webGl = std::string(argv[++i]) == "webgl";
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else {
+            std::fprintf(stderr, "zorano: unknown option %s\n", a.c_str());
+        }
+    }
+
+    std::string error;
+    window = web::WebWindow::open("/content", webGl, error);
+    if (!window) {
+        std::fprintf(stderr, "zorano: %s\n", error.c_str());
+        return 1;
+    }
+    Platform p;
+    p.clock = std::make_unique<RealClock>();
+    auto prefs = std::make_unique<web::WebPreferences>(preferencesFile(options.dataFolder));
+    web::WebPreferences* savedState = prefs.get();
+    p.prefs = std::move(prefs);
+    p.flags = std::make_unique<web::WebFlagStore>(flagFile(options.dataFolder));
+    p.http = std::make_unique<web::FetchTransport>();
+    p.system = window->takeSystemServices();
+    p.analytics = std::make_unique<LoggedAnalytics>();
+    p.ads = std::make_unique<RecordingAds>();  // nothing loaded: no fill
+    game = std::make_unique<Engine>(gameRegistry(), std::move(p), options);
+    if (!quiet) game->trace().setListener([](const std::string& line) { std::puts(line.c_str()); });
+    game->trace().setKeepLines(false);
+    devlog::setSink([](LogLevel level, std::string_view line) {
+        game->trace().add(game->time(), "log", logLevelName(level), line);
+    });
+    if (!game->loadNow(first)) {
+        std::fprintf(stderr, "zorano: %s\n", game->lastLoadError().c_str());
+        return 1;
+    }
+    window->start(*game, [savedState] { savedState->saveChanges(); });
+    return 0;
+}

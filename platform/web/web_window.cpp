@@ -1,0 +1,199 @@
+#include "platform/web/web_window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/content.h"
+#include "platform/sdl/drawing.h"
+#include "platform/sdl/input.h"
+#include "platform/web/web_system.h"
+
+// clang-format off
+EM_JS(void, zorano_first_picture, (), {
+    if (typeof Module.onFirstPicture === "function") Module.onFirstPicture();
+});
+EM_JS(void, zorano_quit, (), {
+    if (typeof Module.onQuit === "function") Module.onQuit();
+});
+// clang-format on
+
+namespace zorano::web {
+
+namespace {
+constexpr double kIdleHeartbeat = 0.25;        // seconds a still picture waits at most
+constexpr double kMotionFrame = 1.0 / 30;      // while only the scene's own motions move
+constexpr double kMostPixels = 1920.0 * 1080;  // drawn on the CPU: more costs every frame
+
+// The window's size in the canvas's pixels: its size on the page times the device pixel ratio
+// (at most kMostPixels, the browser scales the rest). SDL's window is that many pixels, so the
+// picture is sharp and SDL's pointer positions are pixels too.
+void followPage(SDL_Window* window) {
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
+        cssW < 1 || cssH < 1)
+        return;
+    double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    ratio = std::max(1.0, std::min(ratio, std::sqrt(kMostPixels / (cssW * cssH))));
+    const int w = static_cast<int>(std::lround(cssW * ratio));
+    const int h = static_cast<int>(std::lround(cssH * ratio));
+    int now = 0, nowH = 0;
+    SDL_GetWindowSize(window, &now, &nowH);
+    if (now != w || nowH != h) SDL_SetWindowSize(window, w, h);
+}
+
+}  // namespace
+
+struct WebWindow::Impl {
+    explicit Impl(const std::string& root) : content(root) {}
+    ~Impl() {
+        drawing.reset();
+        sound.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+    void updateArea() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        area = sdl::letterbox(w, h);
+        if (engine) {
+            engine->device().screenWidth = area.w;
+            engine->device().screenHeight = area.h;
+        }
+    }
+
+    sdl::ContentFolder content;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<sdl::Drawing> drawing;
+    std::unique_ptr<sdl::Sound> sound;
+    sdl::InputPump input;
+    std::unique_ptr<WebSystem> ownSystem;
+    WebSystem* system = nullptr;
+    sdl::GameArea area;
+    std::vector<sdl::UiTarget> targets;
+    sdl::DrawList shown, next;
+    bool firstPicture = true;
+    double wakeAt = 0;  // wall clock (ms) of the next frame that must run
+    Engine* engine = nullptr;
+    std::function<void()> afterFrame;
+    FrameStats stats;
+};
+
+WebWindow::WebWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WebWindow::~WebWindow() = default;
+
+std::unique_ptr<WebWindow> WebWindow::open(const std::string& content, bool webGl,
+                                           std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, webGl ? "opengles2" : "software");
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open the canvas: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>(content);
+    // A size other than the page's: SDL then takes the canvas's size from the page and
+    // follows it when the page changes size; followPage() makes that size pixels.
+    impl->window = SDL_CreateWindow("Zorano", 0, 0, 1279, 719, SDL_WINDOW_RESIZABLE);
+    if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    if (!impl->renderer) {
+        error = std::string("cannot open the canvas: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_StopTextInput();
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    impl->drawing = std::make_unique<sdl::Drawing>(impl->renderer, impl->content);
+    impl->ownSystem = std::make_unique<WebSystem>();
+    impl->system = impl->ownSystem.get();
+    impl->updateArea();
+    return std::unique_ptr<WebWindow>(new WebWindow(std::move(impl)));
+}
+
+std::unique_ptr<SystemServices> WebWindow::takeSystemServices() {
+    return std::move(impl_->ownSystem);
+}
+
+const FrameStats& WebWindow::stats() const {
+    return impl_->stats;
+}
+
+void WebWindow::resetStats() {
+    impl_->stats = {};
+}
+
+void WebWindow::start(Engine& engine, std::function<void()> afterFrame) {
+    Impl& w = *impl_;
+    w.engine = &engine;
+    w.afterFrame = std::move(afterFrame);
+    w.system->setClock([&engine] { return engine.frameTime(); });
+    w.updateArea();
+    engine.setInputPump([&w, &engine] { w.input.pump(engine, w.area, w.targets); });
+    emscripten_set_main_loop_arg([](void* self) { static_cast<WebWindow*>(self)->frame(); }, this,
+                                 0, 0);
+}
+
+void WebWindow::frame() {
+    Impl& w = *impl_;
+    Engine& engine = *w.engine;
+    const double now = emscripten_get_now();
+    followPage(w.window);
+    if (now < w.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    if (engine.quitRequested()) {  // a page cannot close itself: the page decides
+        emscripten_cancel_main_loop();
+        zorano_quit();
+        return;
+    }
+    engine.frame();
+    const bool windowChanged = w.input.windowChanged();
+    if (windowChanged) w.updateArea();
+    if (w.sound) w.sound->sync(engine);
+    sdl::Overlay overlay{w.input.pressedButton(), w.input.focusedField(),
+                         w.system->showingToasts()};
+    w.drawing->build(engine, w.area, overlay, w.next, w.targets);
+    const bool changed = w.firstPicture || windowChanged || !(w.next == w.shown);
+    if (changed) {
+        std::swap(w.shown, w.next);
+        w.drawing->render(w.shown);
+        SDL_RenderPresent(w.renderer);
+        if (w.firstPicture) {
+            w.sound = std::make_unique<sdl::Sound>(w.content);
+            zorano_first_picture();
+        }
+        w.firstPicture = false;
+    }
+    if (w.afterFrame) w.afterFrame();
+    const double work = emscripten_get_now() - now;
+    ++w.stats.frames;
+    w.stats.lastMs = work;
+    w.stats.totalMs += work;
+    if (changed) {
+        ++w.stats.pictures;
+        w.stats.pictureMs += work;
+        w.stats.maxPictureMs = std::max(w.stats.maxPictureMs, work);
+    }
+
+    const bool touching = w.input.pointerHeld() || w.input.pressedButton();
+    double wait = 0;  // the next browser frame
+    if (!touching && changed) wait = kMotionFrame;
+    if (!touching && !changed && !w.input.holdingEvents()) {
+        const double due = std::min(
+            {engine.nextTimedStep(), w.sound ? w.sound->nextEnd() : engine.frameTime(),
+             w.system->nextToastEnd(), engine.frameTime() + kIdleHeartbeat * engine.timeScale()});
+        const double scale = engine.timeScale() > 0 ? engine.timeScale() : 1;
+        wait = std::clamp((due - engine.frameTime()) / scale, 0.0, kIdleHeartbeat);
+    }
+    // A frame comes every 1/60 s at best: wake a little early rather than a frame late.
+    w.wakeAt = now + std::max(0.0, wait * 1000 - 4);
+}
+
+}  // namespace zorano::web

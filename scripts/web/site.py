@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Writes the web edition's static site.
+
+    site.py --app DIR --scenes DIR --content DIR --page DIR --out DIR
+
+The site: index.html (the page), zorano.js and zorano.wasm (the game), manifest.webmanifest
+and its icons, sw.js (the service worker, with this build's version), and packs/: the scenes
+and content in one pack per scene. packs/index.json lists them in the order the page fetches
+them: "boot" first (every scene file, the font, and what the first scene "start" shows and
+plays), then each scene's own pictures and sounds in the order a child reaches the scenes
+(breadth first from "start" along the scene names each scene gives), then the pictures and
+sounds no scene names ("rest"). A file goes into the first pack that needs it. A pack is the
+files one after another; the index gives each file's path, offset and length.
+"""
+import argparse
+import hashlib
+import json
+import os
+import shutil
+from collections import deque
+from pathlib import Path
+
+
+def strings(value):
+    if isinstance(value, str):
+        yield value
+    elif isinstance(value, dict):
+        for v in value.values():
+            yield from strings(v)
+    elif isinstance(value, list):
+        for v in value:
+            yield from strings(v)
+
+
+def content_files(content):
+    """name -> files it stands for (a sprite or clip name, a video poster's stem)."""
+    by_name = {}
+    for kind in ("sprites", "sounds", "video"):
+        folder = content / kind
+        if not folder.is_dir():
+            continue
+        for f in sorted(folder.iterdir()):
+            by_name.setdefault(f.stem, []).append(f"{kind}/{f.name}")
+    return by_name
+
+
+def scene_order(scenes, first):
+    names = set(scenes)
+    order, seen, queue = [], {first}, deque([first])
+    while queue:
+        s = queue.popleft()
+        order.append(s)
+        for text in sorted(scenes[s]):  # sorted: the same order in every build
+            if text in names and text not in seen:
+                seen.add(text)
+                queue.append(text)
+    order += sorted(names - seen)
+    return order
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for a in ("--app", "--scenes", "--content", "--page", "--out"):
+        ap.add_argument(a, required=True, type=Path)
+    args = ap.parse_args()
+    out = args.out
+    if out.exists():
+        shutil.rmtree(out)
+    (out / "packs").mkdir(parents=True)
+
+    scene_files = sorted(args.scenes.glob("*.json"))
+    scenes = {}
+    for f in scene_files:
+        scenes[f.stem] = set(strings(json.loads(f.read_text(encoding="utf-8"))))
+    by_name = content_files(args.content)
+    order = scene_order(scenes, "start")
+
+    packs = [("boot", [f"scenes/{f.name}" for f in scene_files] +
+              sorted(f"fonts/{f.name}" for f in (args.content / "fonts").iterdir()))]
+    taken = set()
+    for scene in order:
+        files = []
+        # A name as given, or a file name whose stem names the content ("intro.mp4": the
+        # poster video/intro.png).
+        names = scenes[scene] | {Path(t).stem for t in scenes[scene] if "." in t and "/" not in t}
+        for name in sorted(names):
+            for path in by_name.get(name, []):
+                if path not in taken:
+                    taken.add(path)
+                    files.append(path)
+        if scene == "start":
+            packs[0][1].extend(files)
+        elif files:
+            packs.append((scene, files))
+    rest = [p for files in by_name.values() for p in files if p not in taken]
+    if rest:
+        packs.append(("rest", sorted(rest)))
+
+    def source(path):
+        return (args.scenes / path[len("scenes/"):]) if path.startswith("scenes/") \
+            else args.content / path
+
+    index = {"order": [], "packs": {}}
+    version = hashlib.sha256()
+    for name, files in packs:
+        blob = bytearray()
+        entries = []
+        for path in files:
+            data = source(path).read_bytes()
+            entries.append([path, len(blob), len(data)])
+            blob += data
+        digest = hashlib.sha256(blob).hexdigest()[:12]
+        file_name = f"{name}.{digest}.pack"
+        (out / "packs" / file_name).write_bytes(blob)
+        version.update(digest.encode())
+        index["order"].append(name)
+        index["packs"][name] = {"file": file_name, "bytes": len(blob), "files": entries}
+    (out / "packs" / "index.json").write_text(json.dumps(index, separators=(",", ":")))
+
+    for f in ("zorano.js", "zorano.wasm"):
+        shutil.copy(args.app / f, out / f)
+        version.update(hashlib.sha256((out / f).read_bytes()).digest())
+    for f in sorted(args.page.iterdir()):
+        if f.is_file():
+            version.update(f.read_bytes())
+    build = version.hexdigest()[:16]
+    for f in sorted(args.page.iterdir()):
+        if f.is_file():
+            text = f.read_text(encoding="utf-8").replace("@BUILD@", build)
+            text = text.replace("@BOOT@", "packs/" + index["packs"]["boot"]["file"])
+            (out / f.name).write_text(text, encoding="utf-8")
+    from PIL import Image  # Debian's python3-pil, as the content build uses
+    icon = Image.open(args.content / "sprites" / "zorano-icon.png").convert("RGBA")
+    for size in (192, 512):
+        icon.resize((size, size), Image.LANCZOS).save(out / f"icon-{size}.png", optimize=True)
+    print(f"site: {out} (build {build}); packs: " +
+          ", ".join(f"{n} {index['packs'][n]['bytes'] // 1024} KB" for n in index["order"][:4]) +
+          f" ... {len(index['order'])} packs")
+
+
+if __name__ == "__main__":
+    main()

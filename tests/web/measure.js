@@ -1,0 +1,116 @@
+#!/usr/bin/env node
+// The web edition's figures, in headless chromium on loopback (scripts/web/serve.js, gzip):
+//   node measure.js SITE [RUNS]
+// - bytes before the first picture: what the page fetched (on the wire, gzipped, headers
+//   included) until the game's first picture, on a first visit with an empty cache;
+// - the first picture: milliseconds from the start of the navigation;
+// - lesson frames at 1280x720: the work of each frame that drew a new picture in lesson L1
+//   (the game's frame and the software drawing into the canvas), while its pieces come in and
+//   a touch drag carries the first piece, mean and longest, in milliseconds; and the mean again
+//   with ?renderer=webgl (the frame's CPU work; the drawing is then WebGL's, in headless
+//   chromium its software rasterizer).
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const {spawn} = require("child_process");
+const puppeteer = require("puppeteer-core");
+
+const site = path.resolve(process.argv[2] || "build-web/site");
+const runs = Number(process.argv[3] || 3);
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [path.join(__dirname, "../../scripts/web/serve.js"), site, "0"],
+                         {stdio: ["ignore", "pipe", "inherit"]});
+    server.stdout.once("data", d => {
+      const m = /http:\/\/\S+\//.exec(String(d));
+      m ? resolve({server, url: m[0]}) : reject(new Error(String(d)));
+    });
+  });
+}
+
+async function firstVisit(url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
+  const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});
+    await page.goto(url, {waitUntil: "load"});
+    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+    return await page.evaluate(() => {
+      const first = window.zoranoTimes.firstPicture;
+      const navigation = performance.getEntriesByType("navigation")[0];
+      let bytes = navigation.transferSize, files = 1;
+      for (const e of performance.getEntriesByType("resource"))
+        if (e.responseEnd <= first) { bytes += e.transferSize; ++files; }
+      return {first, bytes, files};
+    });
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+async function lessonFrames(url, renderer = "software") {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
+  const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true});
+    await page.goto(url + "?first=L1&renderer=" + renderer, {waitUntil: "load"});
+    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+    await page.evaluate(() => Module._zorano_reset_frame_stats());
+    await new Promise(r => setTimeout(r, 1200));
+    const cdp = await page.createCDPSession();
+    const at = (x, y) => [{x: 640 + x * 72, y: 360 - y * 72, id: 1}];
+    await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: at(5, -3)});
+    for (let i = 1; i <= 30; ++i) {
+      await new Promise(r => setTimeout(r, 16));
+      await cdp.send("Input.dispatchTouchEvent", {type: "touchMove",
+        touchPoints: at(5 - 2.5 * i / 30, -3 + 4 * i / 30)});
+    }
+    await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+    await new Promise(r => setTimeout(r, 1500));
+    return await page.evaluate(() => {
+      const s = i => Module._zorano_frame_stat(i);
+      return {pictures: s(1), mean: s(4) / Math.max(1, s(1)), longest: s(5)};
+    });
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+(async () => {
+  const {server, url} = await serve();
+  try {
+    const visits = [], lessons = [];
+    for (let i = 0; i < runs; ++i) visits.push(await firstVisit(url));
+    for (let i = 0; i < runs; ++i) lessons.push(await lessonFrames(url));
+    const webgl = [];
+    for (let i = 0; i < runs; ++i) webgl.push(await lessonFrames(url, "webgl"));
+    const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    const figures = {
+      bytesBeforeFirstPicture: median(visits.map(v => v.bytes)),
+      filesBeforeFirstPicture: median(visits.map(v => v.files)),
+      firstPictureMs: median(visits.map(v => v.first)),
+      lessonPictures: median(lessons.map(l => l.pictures)),
+      lessonFrameMeanMs: median(lessons.map(l => l.mean)),
+      lessonFrameLongestMs: median(lessons.map(l => l.longest)),
+      webglLessonFrameMeanMs: median(webgl.map(l => l.mean)),
+    };
+    console.log(JSON.stringify({runs, visits, lessons, webgl, figures}, null, 1));
+    console.log(`bytes before the first picture: ${(figures.bytesBeforeFirstPicture / 1e6).toFixed(2)} MB ` +
+                `(${figures.filesBeforeFirstPicture} files, gzipped where it helps)`);
+    console.log(`first picture: ${Math.round(figures.firstPictureMs)} ms after the navigation started`);
+    console.log(`lesson L1 at 1280x720: ${figures.lessonFrameMeanMs.toFixed(2)} ms a drawn frame on average, ` +
+                `${figures.lessonFrameLongestMs.toFixed(1)} ms the longest (${figures.lessonPictures} pictures)`);
+    console.log(`the same with ?renderer=webgl: ${figures.webglLessonFrameMeanMs.toFixed(2)} ms of the CPU ` +
+                "a drawn frame (the drawing itself is then the browser's WebGL)");
+  } finally {
+    server.kill();
+  }
+})().catch(e => { console.error(e); process.exit(1); });
