@@ -935,7 +935,12 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
 void Drawing::readAheadHidden(Engine& engine, float ppu, float unit) {
     // The big pictures of hidden sprites and images (a second page, a loading screen that shows
     // later) are decoded on other threads while the scene plays, at the size they will likely
-    // be drawn, so that showing one costs no frame; as many as fit in a budget.
+    // be drawn, so that showing one costs no frame; as many as fit in a budget. The browser's
+    // build has no threads: a future there would never be ready, so nothing is read ahead.
+#ifdef __EMSCRIPTEN__
+    (void)engine, (void)ppu, (void)unit;
+    return;
+#endif
     std::size_t bytes = 0;
     for (GameObject* o : engine.objects()) {
         if (o->activeInHierarchy()) continue;

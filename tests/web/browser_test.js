@@ -80,7 +80,11 @@ async function open(browser, url, {touch = false, width = WIDTH, height = HEIGHT
 }
 
 async function firstPicture(page) {
-  await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+  try {
+    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+  } catch (error) {
+    throw new Error(`no first picture in 30 s; the last lines:\n  ${page.trace.slice(-25).join("\n  ")}`);
+  }
 }
 
 // Distinct colours on the canvas (the game's picture, not a blank page).

@@ -11,8 +11,8 @@ trap 'rm -rf "$work"' EXIT
 args=(--headless --scenes "$source/scenes" --content "$content" --first "$scene"
       --script "$source/$script" --time-limit "$limit")
 # A first start draws a fresh identifier from the system's randomness: the one line that
-# differs from run to run, on any build.
-uuid='s/"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"/"<uuid>"/g'
+# differs from run to run, on any build (stored, and shown after "OR" in the client code).
+uuid='s/("|OR)[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"/"<uuid>"/g'
 "$native" "${args[@]}" --data "$work/native" | sed -E "$uuid" >"$work/native.trace"
 # node's own fetch would take the place of the runtime's file reading.
 node --no-experimental-fetch "$wasm" "${args[@]}" --data "$work/wasm" | sed -E "$uuid" >"$work/wasm.trace"

@@ -4,7 +4,7 @@
 add_test(NAME web.NodePlaysLikeTheDesktop
   COMMAND bash -c "set -e; t() { bash ${CMAKE_SOURCE_DIR}/tests/web/node_trace_test.sh \
     $<TARGET_FILE:zorano> ${ZORANO_WEB_BUILD}/game/app/zorano_node.js ${CMAKE_SOURCE_DIR} \
-    ${CMAKE_BINARY_DIR}/content \"$@\"; }; t L1; t L4-3; t L9-6; t quiz scenes/quiz.run; \
+    ${CMAKE_BINARY_DIR}/content \"$@\"; }; t L1; t L4-3; t L9-4; t quiz scenes/quiz.run; \
     t start scenes/play.run 75")
 foreach(case FirstSceneAndTouchDrag SwitchSurvivesReloadAndOffline)
   add_test(NAME web.Browser.${case}
