@@ -25,7 +25,7 @@ namespace zorano::sdl {
 
 namespace {
 constexpr double kEpsilon = 1e-9;
-constexpr double kIdleHeartbeat = 0.25;  // seconds a still picture sleeps at most
+constexpr double kIdleHeartbeat = 0.25;    // seconds a still picture sleeps at most
 constexpr double kMovingFrame = 1.0 / 60;  // while the child drags or presses
 constexpr double kMotionFrame = 1.0 / 30;  // while only the scene's own motions move
 
@@ -192,6 +192,7 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         if (w.sound) w.sound->sync(engine);
         Overlay overlay{w.input.pressedButton(), w.input.focusedField(), w.system->showingToasts()};
         w.drawing->build(engine, w.area, overlay, next, w.targets);
+        if (o.drawn) o.drawn(w.area, w.targets);
         const bool changed = firstPicture || windowChanged || !(next == shown);
         if (changed) {
             std::swap(shown, next);

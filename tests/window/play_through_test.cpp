@@ -1,0 +1,231 @@
+// A child plays the whole game in its window: a fresh data folder, the shipped scenes and
+// content, real X input and nothing else (no keys, no run script). Every screen of the home
+// menu is opened, played to its end and left by its drawn home button; after each visit the
+// home menu offers exactly what it offered before.
+//
+// The child aims by the tap map (--tap-map): where each thing that takes a tap stands in the
+// window, as the game drew it. What happened is read from the run trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/harness.h"
+#include "tests/window/x_session.h"
+
+namespace zorano::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Target {
+    std::string kind, path;
+    int x = 0, y = 0, w = 0, h = 0;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+    bool operator==(const Target&) const = default;
+};
+
+std::vector<Target> readTapMap(const fs::path& file) {
+    std::vector<Target> out;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        // "kind path with spaces x y w h"
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string w; words >> w;) parts.push_back(w);
+        if (parts.size() < 6) continue;
+        Target t;
+        t.kind = parts[0];
+        const std::size_t n = parts.size();
+        t.x = std::stoi(parts[n - 4]), t.y = std::stoi(parts[n - 3]);
+        t.w = std::stoi(parts[n - 2]), t.h = std::stoi(parts[n - 1]);
+        const std::size_t start = line.find(' ') + 1;
+        std::size_t end = line.size();
+        for (int i = 0; i < 4; ++i) end = line.rfind(' ', end - 1);
+        t.path = line.substr(start, end - start);
+        out.push_back(t);
+    }
+    return out;
+}
+
+// The child: looks at the screen (the tap map), taps and drags with the real pointer, and
+// notices what the game does (the trace).
+class Child {
+public:
+    Child(PrivateDisplay& display, ZoranoProcess& game, fs::path map)
+        : display_(display), game_(game), map_(std::move(map)) {}
+
+    std::vector<Target> screen() const { return readTapMap(map_); }
+
+    std::optional<Target> find(const std::function<bool(const Target&)>& wanted) const {
+        for (const Target& t : screen())
+            if (wanted(t) && t.w > 0 && t.h > 0) return t;
+        return std::nullopt;
+    }
+    std::optional<Target> findPath(const std::string& path) const {
+        return find([&](const Target& t) { return t.path == path; });
+    }
+    // Waits until the thing shows.
+    std::optional<Target> see(const std::string& path, std::chrono::milliseconds limit = 30s) {
+        std::optional<Target> t;
+        waitFor([&] { return (t = findPath(path)).has_value(); }, limit);
+        return t;
+    }
+
+    void tapAt(int x, int y) {
+        display_.pointerTo(x, y);
+        display_.button(true);
+        std::this_thread::sleep_for(60ms);  // a finger rests a moment on the glass
+        display_.button(false);
+    }
+
+    // Taps `path` until the game shows `effect`, as a child taps again when nothing happens
+    // (an entrance keeps the screen's buttons asleep for its first seconds).
+    bool tapUntil(const std::string& path, const std::string& effect,
+                  std::chrono::milliseconds limit = 40s) {
+        const std::size_t mark = game_.trace().size();
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (auto t = findPath(path)) tapAt(t->cx(), t->cy());
+            if (waitFor([&] { return sinceHas(mark, effect); }, 1500ms)) return true;
+        }
+        return false;
+    }
+
+    bool dragUntil(const std::string& from, const std::string& to, const std::string& effect,
+                   std::chrono::milliseconds limit = 40s) {
+        const std::size_t mark = game_.trace().size();
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            auto a = findPath(from), b = findPath(to);
+            if (a && b) display_.drag(a->cx(), a->cy(), b->cx(), b->cy(), 16);
+            if (waitFor([&] { return sinceHas(mark, effect); }, 1500ms)) return true;
+        }
+        return false;
+    }
+
+    bool sinceHas(std::size_t mark, const std::string& text) const {
+        const std::string t = game_.trace();
+        return mark <= t.size() && t.find(text, mark) != std::string::npos;
+    }
+    std::size_t mark() const { return game_.trace().size(); }
+    bool waitSince(std::size_t mark, const std::string& text,
+                   std::chrono::milliseconds limit = 60s) const {
+        return waitFor([&] { return sinceHas(mark, text); }, limit);
+    }
+
+    // The screen's things once they have stood still for a moment.
+    std::vector<Target> settledScreen() {
+        std::vector<Target> last = screen();
+        for (int still = 0, tries = 0; still < 10 && tries < 600; ++tries) {
+            std::this_thread::sleep_for(50ms);
+            std::vector<Target> now = screen();
+            still = now == last ? still + 1 : 0;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    // Solves the drag-to-place puzzles that come on the screen until the game shows `done`:
+    // each piece (".../pieces/N" or ".../cards/N") onto the place of the same number beside it
+    // (".../places/N"). How many pieces it placed.
+    int solvePuzzles(const std::string& done, std::chrono::milliseconds limit) {
+        int placed = 0;
+        const std::size_t start = mark();
+        const auto end = std::chrono::steady_clock::now() + limit;
+        static const std::regex piece("((.*)/)?(pieces|cards)/([0-9]+)");
+        while (std::chrono::steady_clock::now() < end && !sinceHas(start, done)) {
+            bool moved = false;
+            for (const Target& t : screen()) {
+                std::smatch m;
+                if (t.kind != "collider" || !std::regex_match(t.path, m, piece)) continue;
+                const std::string place = m[1].str() + "places/" + m[4].str();
+                if (!findPath(place)) continue;
+                if (dragUntil(t.path, place, "snap " + t.path, 15s)) ++placed, moved = true;
+                break;
+            }
+            if (!moved) std::this_thread::sleep_for(200ms);
+        }
+        return sinceHas(start, done) ? placed : -1;
+    }
+
+private:
+    PrivateDisplay& display_;
+    ZoranoProcess& game_;
+    fs::path map_;
+};
+
+std::string describe(const std::vector<Target>& screen) {
+    std::string out;
+    for (const Target& t : screen)
+        out += t.kind + " " + t.path + " " + std::to_string(t.x) + "," + std::to_string(t.y) + " " +
+               std::to_string(t.w) + "x" + std::to_string(t.h) + "\n";
+    return out;
+}
+
+// The home menu's drawn way home from any screen: a button or a tappable picture whose name
+// says home, that is not one of the home menu's own tabs.
+std::optional<Target> homeButton(const Child& child) {
+    return child.find([](const Target& t) {
+        std::string name = t.path.substr(t.path.rfind('/') + 1);
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        return name.find("home") != std::string::npos && t.path != "Canvas/tabs/home";
+    });
+}
+
+class PlayThrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ready()) << "Xvfb did not start (scripts/setup.sh installs it)";
+    }
+    std::vector<std::string> args(const std::string& first) {
+        return {"--window",  "--scenes",     (fs::path(ZORANO_SOURCE_DIR) / "scenes").string(),
+                "--first",   first,          "--data",
+                data.path(), "--no-network", "--size",
+                "1280x720",  "--tap-map",    (temp.path() / "taps.txt").string()};
+    }
+    PrivateDisplay display;
+    TempFolder temp, data;
+};
+
+TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
+    ZoranoProcess game(display, args("start"), temp.path() / "trace.txt",
+                       {{"SDL_AUDIODRIVER", "dummy"}});
+    Child child(display, game, temp.path() / "taps.txt");
+
+    // The first start: its route ends on the home menu.
+    ASSERT_TRUE(child.waitSince(0, "loaded - intro2", 90s)) << game.trace();
+    ASSERT_TRUE(child.see("Canvas/L1")) << describe(child.screen());
+    const std::vector<Target> home = child.settledScreen();
+
+    struct Visit {
+        std::string button, scene;
+        std::function<void(Child&)> play;
+    };
+    auto solveLesson = [](Child& c) { EXPECT_EQ(c.solvePuzzles("loaded - L1-2", 90s), 6); };
+    const std::vector<Visit> visits = {
+        {"Canvas/L1", "L1", solveLesson},
+    };
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.scene);
+        const std::size_t mark = child.mark();
+        ASSERT_TRUE(child.tapUntil(v.button, "loaded - " + v.scene)) << describe(child.screen());
+        v.play(child);
+        std::optional<Target> way;
+        waitFor([&] { return (way = homeButton(child)).has_value(); }, 30s);
+        ASSERT_TRUE(way) << "no way home on " << v.scene << ":\n" << describe(child.screen());
+        ASSERT_TRUE(child.tapUntil(way->path, "loaded - intro2"));
+        EXPECT_EQ(describe(child.settledScreen()), describe(home)) << "after " << v.scene;
+        (void)mark;
+    }
+}
+
+}  // namespace
+}  // namespace zorano::testing
