@@ -86,7 +86,8 @@ void CountdownScript::GameOver() {
     invoke("buttnAkhar", kResultDelay);
     show(exirqermez);
     show(w1qer);
-    if (BtnAkhar) engine().keepAcrossLoads(*BtnAkhar);
+    // The end button belongs to the quiz like everything else on it: leaving the quiz takes it
+    // along, so that it never stands on the next screen.
 }
 
 void CountdownScript::buttnAkhar() {
@@ -106,6 +107,127 @@ void CountdownScript::ResetBtn() {
     hide(Q1);
     for (GameObject* o : {Q2, gametimer, w1abi, exirabi}) show(o);
     animate(skeletimer, "play");
+}
+
+// ---- quizQuestion and QuizManager ------------------------------------------------------
+
+std::string persianNumber(int n) {
+    static const char* const kDigits[] = {"۰", "۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
+    std::string ascii = std::to_string(n), out;
+    for (char c : ascii) out += c == '-' ? std::string("-") : kDigits[c - '0'];
+    return out;
+}
+
+void quizQuestion::describe(Describe<quizQuestion>& d) {
+    d.setting("answers", &quizQuestion::answers);
+    d.setting("right", &quizQuestion::right);
+}
+
+void QuizManager::describe(Describe<QuizManager>& d) {
+    d.setting("countdown", &QuizManager::countdown);
+    d.setting("rounds", &QuizManager::rounds);
+    d.setting("go", &QuizManager::go);
+    d.setting("playingView", &QuizManager::playingView);
+    d.setting("sahih", &QuizManager::sahih);
+    d.setting("ghalat", &QuizManager::ghalat);
+    d.setting("results", &QuizManager::results);
+    d.setting("scoreText", &QuizManager::scoreText);
+    d.setting("scoreMarks", &QuizManager::scoreMarks);
+    d.setting("nextDelay", &QuizManager::nextDelay);
+    d.op("begin", &QuizManager::begin);
+    d.op("answer", &QuizManager::answer);
+    d.op("askAgain", &QuizManager::askAgain);
+    d.op("nextRound", &QuizManager::nextRound);
+    d.op("showResults", &QuizManager::showResults);
+}
+
+quizQuestion* QuizManager::current() const {
+    if (round < 0 || round >= static_cast<int>(rounds.size()) || !rounds[round]) return nullptr;
+    return rounds[round]->get<quizQuestion>();
+}
+
+void QuizManager::showRound(int index, bool on) {
+    if (index < 0 || index >= static_cast<int>(rounds.size())) return;
+    if (on) {
+        show(rounds[index]);
+    } else {
+        hide(rounds[index]);
+    }
+}
+
+void QuizManager::begin() {
+    hide(go);
+    if (round < 0) {
+        for (int i = 0; i < static_cast<int>(rounds.size()); ++i) showRound(i, false);
+        nextRound();
+        return;
+    }
+    askAgain();  // after a retry: the question the child was on
+}
+
+void QuizManager::askAgain() {
+    if (quizQuestion* q = current()) play(q->get<AudioSource>());
+}
+
+void QuizManager::answer(GameObject* tile) {
+    quizQuestion* q = current();
+    if (!q || !tile || answered_) return;
+    auto* button = tile->get<Button>();
+    if (tile != q->right) {
+        missed_ = true;
+        stop(sahih);
+        play(ghalat);
+        // Out of play: faded, and it takes no more taps. The child tries another.
+        if (button) button->setInteractable(false);
+        if (auto* image = tile->get<Image>()) {
+            Color c = image->color();
+            c.a = kOutOfPlayAlpha;
+            image->setColor(c);
+        }
+        return;
+    }
+    answered_ = true;
+    stop(ghalat);
+    play(sahih);
+    if (!missed_) ++score;
+    for (GameObject* other : q->answers) {
+        if (auto* b = other ? other->get<Button>() : nullptr) b->setInteractable(false);
+    }
+    if (auto* cheer = tile->get<Animator>()) cheer->play("right");
+    invoke("nextRound", nextDelay);
+}
+
+void QuizManager::nextRound() {
+    showRound(round, false);
+    ++round;
+    missed_ = answered_ = false;
+    if (round < static_cast<int>(rounds.size())) {
+        showRound(round, true);
+        askAgain();
+        return;
+    }
+    // The last question is answered: the clock stops where it stands and the score shows.
+    if (countdown) countdown->setEnabled(false);
+    hide(playingView);
+    showResults();
+}
+
+void QuizManager::showResults() {
+    if (!refs_.given(*this, results, "results")) return;
+    const int questions = static_cast<int>(rounds.size());
+    if (scoreText) scoreText->setText(persianNumber(score) + " از " + persianNumber(questions));
+    for (int i = 0; i < static_cast<int>(scoreMarks.size()); ++i) {
+        GameObject* mark = scoreMarks[i];
+        if (!mark) continue;
+        mark->setActive(i < questions);
+        if (auto* image = mark->get<Image>()) {
+            Color c = image->color();
+            c.a = i < score ? 1.0f : kOutOfPlayAlpha;
+            image->setColor(c);
+        }
+    }
+    results->setActive(true);
+    if (auto* appear = results->get<Animator>()) appear->play("show");
 }
 
 // ---- timerbazi --------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 //   Waiting (ten seconds on the clock) --changeState--> Counting
 // A retry while counting puts ten fresh seconds on the clock and keeps counting.
 #include <string>
+#include <vector>
 
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/rig.h"
 #include "platform/scene_refs.h"
@@ -31,7 +33,7 @@ public:
     GameObject* Q1 = nullptr;  // opening view
     GameObject* Q2 = nullptr;  // playing view
     GameObject* ExBigRed = nullptr;
-    GameObject* BtnAkhar = nullptr;  // the end button; survives the next scene change
+    GameObject* BtnAkhar = nullptr;  // the end button, shown 1.5 s after the time-out
     GameObject* w1qer = nullptr;
     GameObject* w1abi = nullptr;
     GameObject* exirabi = nullptr;
@@ -84,6 +86,62 @@ private:
     Task settle();
     MissingRefs refs_;
 };
+
+// One question of the quiz, on the object that holds it: the object's own audio source asks it
+// (a word said), `answers` are its tiles (each an image with a button that hands itself to the
+// quiz's `answer`), `right` is the one that answers it.
+class quizQuestion : public Component {
+public:
+    static void describe(Describe<quizQuestion>& d);
+
+    std::vector<GameObject*> answers;
+    GameObject* right = nullptr;
+};
+
+// The quiz's questions, asked one at a time from «شروع» on. A right answer is sounded and
+// counted (when it is the question's first try) and the next question follows `nextDelay`
+// seconds later, when the praise has been said; a
+// wrong one is sounded and fades out of play, and the child tries again. After the last
+// question the clock stops and the result shows the score; at a time-out the end button shows
+// it. The questions stand in the quiz's playing view, so that a time-out takes them off too.
+//
+//   Waiting --begin--> Asking k --right answer, 1.5 s--> Asking k+1 ... --last one--> Done
+class QuizManager : public Component {
+public:
+    static constexpr float kOutOfPlayAlpha = 0.3f;
+
+    static void describe(Describe<QuizManager>& d);
+
+    CountdownScript* countdown = nullptr;  // its clock stops when the last question is answered
+    std::vector<GameObject*> rounds;       // objects with a quizQuestion, in order
+    GameObject* go = nullptr;              // the start button, hidden while the child answers
+    GameObject* playingView = nullptr;     // hidden when the quiz is done
+    AudioSource* sahih = nullptr;          // a right answer
+    AudioSource* ghalat = nullptr;         // a wrong one
+    GameObject* results = nullptr;         // the result view
+    Text* scoreText = nullptr;             // "۳ از ۵", composed in logical order
+    std::vector<GameObject*> scoreMarks;   // one picture a question, lit for each right answer
+    float nextDelay = 1.5f;                // seconds from a right answer to the next question
+
+    int score = 0;   // questions answered right at the first try
+    int round = -1;  // the question asked, -1 before the first
+
+    void begin();                   // «شروع»: the first question, or the current one again
+    void answer(GameObject* tile);  // a tile was tapped
+    void askAgain();                // the question's voice once more
+    void nextRound();               // the next question, or the result after the last
+    void showResults();             // the result view with the score
+
+private:
+    quizQuestion* current() const;
+    void showRound(int index, bool on);
+    bool missed_ = false;    // the current question had a wrong try
+    bool answered_ = false;  // its right answer is in
+    MissingRefs refs_;
+};
+
+// A count in Persian digits: 3 -> "۳".
+std::string persianNumber(int n);
 
 // Seconds in fixed point with two decimals, in the device's number format: 7.25 or 7,25.
 std::string secondsText(float seconds, char decimalSeparator);

@@ -20,6 +20,9 @@ void mypoemplayer::describe(Describe<mypoemplayer>& d) {
     d.setting("poemTime", &mypoemplayer::poemTime);
     d.setting("poemAnim", &mypoemplayer::poemAnim);
     d.setting("home", &mypoemplayer::home);
+    d.setting("waitForPlay", &mypoemplayer::waitForPlay);
+    d.op("startPictures", &mypoemplayer::startPictures);
+    d.op("stopPictures", &mypoemplayer::stopPictures);
     describeSteps(d, std::make_integer_sequence<int, kSteps>{});
 }
 
@@ -28,6 +31,22 @@ void mypoemplayer::start() {
         poemTime.size() < kSteps) {
         devlog::error(object().path() + ": a poem needs 20 illustrations, 20 states and 21 times");
     }
+    if (!waitForPlay) scheduleSteps();
+}
+
+void mypoemplayer::startPictures() {
+    stopPictures();
+    scheduleSteps();
+}
+
+void mypoemplayer::stopPictures() {
+    for (int k = 1; k <= kSteps; ++k) cancelInvoke("poem" + std::to_string(k));
+    for (int i = 0; i < static_cast<int>(poemLetter.size()); ++i) {
+        if (poemLetter[i] && poemLetter[i]->activeSelf()) showIllustration(i, false);
+    }
+}
+
+void mypoemplayer::scheduleSteps() {
     int steps = std::min<int>(kSteps, static_cast<int>(poemTime.size()));
     for (int k = 1; k <= steps; ++k) invoke("poem" + std::to_string(k), poemTime[k - 1]);
 }
@@ -35,7 +54,7 @@ void mypoemplayer::start() {
 void mypoemplayer::step(int k) {
     if (k > 1) showIllustration(k - 2, false);
     if (k == kSteps) {
-        home->play("home poem2");
+        if (home) home->play("home poem2");
         return;
     }
     showIllustration(k - 1, true);

@@ -17,6 +17,10 @@ namespace zorano::lessons {
 // Step k (poem1 ... poem21) runs at poemTime[k-1] seconds after the start: it hides the
 // illustration before and shows illustration k in its animator state poemAnim[k-1]; the last
 // step hides the twentieth and sends `home` to "home poem2".
+//
+// With `waitForPlay` the timetable does not run from the scene's start but from each
+// `startPictures` (bound to the recitation's play button, so that the pictures follow the
+// voice); `stopPictures` (the pause button, which stops the voice) takes them off again.
 class mypoemplayer : public Component {
 public:
     static constexpr int kIllustrations = 20;
@@ -28,8 +32,12 @@ public:
     std::vector<float> poemTime;          // absolute start times of the steps
     std::vector<std::string> poemAnim;    // the state each illustration plays
     Animator* home = nullptr;
+    bool waitForPlay = false;  // the timetable runs from startPictures, not from the start
 
     void start() override;
+
+    void startPictures();  // the timetable from now, from its first picture
+    void stopPictures();   // no picture, nothing pending
 
     template <int K>
     void poem() {
@@ -41,6 +49,7 @@ private:
     static void describeSteps(Describe<mypoemplayer>& d, std::integer_sequence<int, K...>);
     void step(int k);
     void showIllustration(int index, bool on);
+    void scheduleSteps();
 };
 
 // Idle: play shown, text still. Reciting: pause shown, text animating, background music paused.

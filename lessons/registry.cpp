@@ -20,6 +20,8 @@ void registerComponents(ComponentRegistry& r) {
     r.add<player>("player");
     r.add<poemIntro>("poemIntro");
     r.add<PoemManager>("PoemManager");
+    r.add<QuizManager>("QuizManager");
+    r.add<quizQuestion>("quizQuestion");
     r.add<skipint>("skipint");
     r.add<soundManager>("soundManager");
     r.add<timer>("timer");

@@ -36,12 +36,13 @@ TEST(PuzzleScenes, EachIsSolvedByItsRunScript) {
         const char* scene;
         const char* shownAtTheEnd;   // what the manager's transition shows
         const char* hiddenAtTheEnd;  // what the win or the transition takes away
+        double seconds = 30;         // of play (the sentence's way on goes home by itself)
     };
     for (const Case& c : {Case{"L1", "sentence", "QMark"}, Case{"apple", "again", "tutorial/saye"},
-                          Case{"sentence", "word2", "fast1"}}) {
+                          Case{"sentence", "next", "QMark", 12}}) {
         SCOPED_TRACE(c.scene);
         Game game;
-        play(game, c.scene, 30);
+        play(game, c.scene, c.seconds);
         auto& manager = game.get<GameManager>("manager");
         EXPECT_TRUE(manager.win);
         EXPECT_EQ(manager.CurPuzzleCount, manager.PuzzleCount);

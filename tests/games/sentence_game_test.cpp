@@ -147,5 +147,38 @@ TEST_F(SentenceGameTest, PlacedCardsOneToThreeSoundAndOthersCountSilently) {
     EXPECT_NEAR(game.object("cards/2").transform().position().x, -4, 1e-4);
 }
 
+// The shipped sentence, played to its end: the complete sentence is cheered and the way on
+// shows and takes the child home, tapped or by itself; the home button goes home at any time.
+TEST(SentenceScene, TheCompleteSentenceIsCheeredAndTheWayOnGoesHome) {
+    struct Case {
+        const char* how;
+        bool tapNext;
+    };
+    for (Case c : {Case{"tapped", true}, Case{"by itself", false}}) {
+        SCOPED_TRACE(c.how);
+        Game game;
+        game.loadScene("sentence");
+        game.advance(1);
+        // Each card (along the bottom) onto its place (in a row, card 1 on the right).
+        for (auto [from, to] : {std::pair{-6.f, 5.f}, {-2.f, 2.f}, {2.f, -1.f}, {6.f, -4.f}}) {
+            game.drag({from, -3.5f}, {to, 0});
+            game.advance(0.3);
+        }
+        EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 4);
+        game.advance(6);
+        EXPECT_TRUE(game.shown("stars"));
+        EXPECT_TRUE(game.shown("next"));
+        EXPECT_FALSE(game.traced("play manager sentence-complete").empty());
+        if (c.tapNext) game.tap({0, -3.4f});
+        game.advance(c.tapNext ? 0.1 : 3.1);
+        EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+    }
+    Game game;
+    game.loadScene("sentence");
+    game.click("Canvas/home");
+    game.frames(2);
+    EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+}
+
 }  // namespace
 }  // namespace zorano::testing

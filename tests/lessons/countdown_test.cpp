@@ -15,6 +15,8 @@ namespace zorano::testing {
 namespace {
 
 using lessons::CountdownScript;
+using lessons::QuizManager;
+using lessons::quizQuestion;
 using lessons::secondsText;
 
 using Json = nlohmann::json;
@@ -107,10 +109,10 @@ TEST_F(CountdownTest, TimesOutAtZeroAndShowsTheEndButtonAndResultLater) {
     EXPECT_FALSE(game.shown("end button"));
     game.advanceTo(out + 1.52);
     EXPECT_TRUE(game.shown("end button"));
-    EXPECT_TRUE(game.get<Animator>("result").getBool("anim"));
+    EXPECT_TRUE(game.get<Animator>("end button").getBool("anim"));
 
-    game.loadScene("poem");  // the end button outlives the quiz
-    EXPECT_NE(game.engine().find("end button"), nullptr);
+    game.loadScene("poem");  // the end button goes with the quiz
+    EXPECT_EQ(game.engine().find("end button"), nullptr);
 }
 
 TEST_F(CountdownTest, AHelpQuizHoldsItsClockUntilChangeState) {
@@ -119,7 +121,7 @@ TEST_F(CountdownTest, AHelpQuizHoldsItsClockUntilChangeState) {
     EXPECT_EQ(shownText(), "");
     EXPECT_FLOAT_EQ(quiz().timer, 30);
     EXPECT_EQ(game.get<Rig>("clock").animation(), "idle");
-    game.click("Canvas/go");
+    game.click("Q2/go");
     game.frames(1);
     EXPECT_EQ(shownText(), "29.98");
 }
@@ -140,17 +142,17 @@ TEST_F(CountdownTest, ARetryHoldsTenSecondsUntilChangeStateThenTimesOutAgain) {
     game.click("end button/retry");
     game.frames(1);
     EXPECT_EQ(game.engine().findPath("old clock"), nullptr);
-    for (const char* shown : {"Q2", "new clock", "signs/blue face", "signs/blue exit"})
+    for (const char* shown : {"Q2", "new clock", "Q2/ask again", "signs/blue exit"})
         EXPECT_TRUE(game.shown(shown)) << shown;
     EXPECT_FALSE(game.shown("Q1"));
-    EXPECT_TRUE(game.get<Button>("answers/second").enabled());
+    EXPECT_TRUE(game.get<Button>("Q2/go").enabled());
     EXPECT_EQ(game.get<Rig>("clock").animation(), "play");
 
     game.advance(3);
     EXPECT_FLOAT_EQ(quiz().timer, 10);
     EXPECT_EQ(shownText(), "0");
 
-    game.click("Canvas/go");
+    game.click("Q2/go");
     game.frames(1);
     EXPECT_EQ(shownText(), "9.98");
     double again = runToTimeOut();
@@ -168,13 +170,13 @@ TEST_F(CountdownTest, ARetryHoldsTenSecondsUntilChangeStateThenTimesOutAgain) {
 TEST_F(CountdownTest, GoPressedWhileTimedOutLeavesTheRetryWaiting) {
     start(2);
     double out = runToTimeOut();
-    game.click("Canvas/go");  // nothing to start: the time is up
+    game.click("Q2/go");  // nothing to start: the time is up
     game.advanceTo(out + 1.6);
     EXPECT_FALSE(quiz().canCount);
     game.click("end button/retry");
     game.advance(3);
     EXPECT_FLOAT_EQ(quiz().timer, 10);
-    game.click("Canvas/go");
+    game.click("Q2/go");
     game.frames(1);
     EXPECT_EQ(shownText(), "9.98");
 }
@@ -195,7 +197,7 @@ TEST_F(CountdownTest, ARetryThatTakesTheClockRigAndTextAlongPlaysOn) {
     game.frames(2);
     EXPECT_EQ(game.engine().findPath("old clock"), nullptr);
     EXPECT_EQ(quiz().skeletimer, nullptr);
-    game.click("Canvas/go");
+    game.click("Q2/go");
     game.advance(10.1);
     EXPECT_TRUE(game.shown("signs/red sign"));
     game.advance(1.5);
@@ -224,6 +226,169 @@ TEST_F(CountdownTest, TheOpeningViewGivesWayAndTheFadeSettlesOnTheirTimes) {
     EXPECT_FALSE(game.get<Animator>("fade").getBool("idle"));
     game.advanceTo(3.02);
     EXPECT_TRUE(game.get<Animator>("fade").getBool("idle"));
+}
+
+// ---- the questions ----------------------------------------------------------------------
+
+// The quiz as it ships: the clock waits for «شروع», five questions of three tiles each.
+class QuizTest : public ::testing::Test {
+protected:
+    void SetUp() override { open(); }
+    void open() {
+        game.loadScene("quiz");
+        game.advance(1);  // the playing view, with «شروع», comes 0.6 s after the opening
+    }
+    QuizManager& questions() { return game.get<QuizManager>("quiz questions"); }
+    std::string round(int n) { return "Q2/questions/" + std::to_string(n); }
+    std::string rightTile(int n) { return game.get<quizQuestion>(round(n)).right->path(); }
+    std::string wrongTile(int n) {
+        for (GameObject* tile : game.get<quizQuestion>(round(n)).answers)
+            if (tile->path() != rightTile(n)) return tile->path();
+        return "";
+    }
+    std::string score() { return game.get<Text>("results/score").text(); }
+    void answerRight(int n) {
+        game.click(rightTile(n));
+        game.advance(questions().nextDelay + 0.05);
+    }
+    Game game;
+};
+
+TEST_F(QuizTest, TheClockAndTheFirstQuestionWaitForGo) {
+    game.advance(5);
+    EXPECT_FLOAT_EQ(game.get<CountdownScript>("quiz").timer, 60);
+    EXPECT_TRUE(game.shown("Q2/go"));
+    for (int n = 1; n <= 5; ++n) EXPECT_FALSE(game.shown(round(n))) << n;
+
+    game.click("Q2/go");
+    game.frames(1);
+    EXPECT_FALSE(game.shown("Q2/go"));
+    EXPECT_TRUE(game.shown(round(1)));
+    EXPECT_TRUE(game.get<AudioSource>(round(1)).isPlaying()) << "the word is said";
+    EXPECT_LT(game.get<CountdownScript>("quiz").timer, 60);
+    EXPECT_EQ(game.get<quizQuestion>(round(1)).answers.size(), 3u);
+
+    // The question mark and the asked picture say the word again.
+    game.advance(2);
+    game.click("Q2/ask again");
+    EXPECT_TRUE(game.get<AudioSource>(round(1)).isPlaying());
+    game.advance(2);
+    game.click(round(1) + "/asked");
+    EXPECT_TRUE(game.get<AudioSource>(round(1)).isPlaying());
+}
+
+TEST_F(QuizTest, AWrongTileIsSoundedAndFadesOutAndTheRightOneMovesOn) {
+    game.click("Q2/go");
+    const std::string wrong = wrongTile(1);
+    game.click(wrong);
+    EXPECT_TRUE(game.get<AudioSource>("sounds/wrong").isPlaying());
+    EXPECT_FALSE(game.get<Button>(wrong).interactable());
+    EXPECT_LT(game.get<Image>(wrong).color().a, 1);
+    game.click(wrong);  // out of play: no second wrong answer
+    EXPECT_EQ(game.traced("play sounds/wrong").size(), 1u);
+    EXPECT_TRUE(game.shown(round(1)));
+
+    game.click(rightTile(1));
+    EXPECT_TRUE(game.get<AudioSource>("sounds/right").isPlaying());
+    game.click(rightTile(1));  // a second tap on it counts nothing more
+    game.advance(questions().nextDelay - 0.05);
+    EXPECT_TRUE(game.shown(round(1))) << "the praise is said before the next question";
+    game.advance(0.1);
+    EXPECT_FALSE(game.shown(round(1)));
+    EXPECT_TRUE(game.shown(round(2)));
+    EXPECT_TRUE(game.get<AudioSource>(round(2)).isPlaying());
+    EXPECT_EQ(questions().score, 0) << "right only at the second try";
+}
+
+TEST_F(QuizTest, AfterTheLastQuestionTheClockStopsAndTheScoreShows) {
+    struct Case {
+        int wrongFirst;  // the question answered wrong first, 0 for none
+        const char* score;
+        int lit;
+    };
+    for (Case c : {Case{0, "۵ از ۵", 5}, Case{3, "۴ از ۵", 4}}) {
+        SCOPED_TRACE(c.score);
+        open();
+        game.click("Q2/go");
+        for (int n = 1; n <= 5; ++n) {
+            if (n == c.wrongFirst) game.click(wrongTile(n));
+            answerRight(n);
+        }
+        EXPECT_TRUE(game.shown("results"));
+        EXPECT_FALSE(game.shown("Q2"));
+        EXPECT_EQ(score(), c.score);
+        for (int i = 1; i <= 5; ++i) {
+            float alpha = game.get<Image>("results/mark" + std::to_string(i)).color().a;
+            EXPECT_EQ(alpha == 1, i <= c.lit) << i;
+        }
+        const float left = game.get<CountdownScript>("quiz").timer;
+        game.advance(70);
+        EXPECT_FLOAT_EQ(game.get<CountdownScript>("quiz").timer, left) << "the clock stopped";
+        EXPECT_FALSE(game.shown("signs/red sign"));
+    }
+}
+
+TEST_F(QuizTest, AtTheTimeOutTheEndButtonShowsTheScoreAndTheRetryGoesOnWhereItWas) {
+    game.click("Q2/go");
+    answerRight(1);
+    game.advanceTo(63);
+    EXPECT_TRUE(game.shown("end button"));
+    EXPECT_FALSE(game.shown(round(2))) << "the questions go with the playing view";
+    game.click(rightTile(2));
+    EXPECT_EQ(questions().score, 1);
+
+    game.click("end button");
+    EXPECT_TRUE(game.shown("results"));
+    EXPECT_FALSE(game.shown("end button"));
+    EXPECT_EQ(score(), "۱ از ۵");
+
+    // Played again from the start: the scene anew, the clock waiting for «شروع».
+    game.click("results/again");
+    game.advance(1);
+    EXPECT_EQ(questions().round, -1);
+    EXPECT_FALSE(game.shown("results"));
+    EXPECT_TRUE(game.shown("Q2/go"));
+}
+
+TEST_F(QuizTest, TheRetryGivesTenSecondsFromGoOnTheSameQuestion) {
+    game.click("Q2/go");
+    answerRight(1);
+    game.advanceTo(63);
+    game.click("end button/retry");
+    game.frames(1);
+    EXPECT_TRUE(game.shown(round(2)));
+    EXPECT_TRUE(game.shown("Q2/go"));
+    EXPECT_FALSE(game.shown("signs/red sign"));
+    game.advance(2);
+    EXPECT_FLOAT_EQ(game.get<CountdownScript>("quiz").timer, 10);
+    game.click("Q2/go");
+    EXPECT_TRUE(game.get<AudioSource>(round(2)).isPlaying()) << "the question again";
+    answerRight(2);
+    EXPECT_TRUE(game.shown(round(3)));
+    EXPECT_EQ(questions().score, 2);
+}
+
+TEST_F(QuizTest, EveryWayHomeGoesToTheHomeMenu) {
+    for (const char* button :
+         {"Canvas/home", "signs/blue exit", "signs/red exit", "results/home"}) {
+        SCOPED_TRACE(button);
+        open();
+        game.click("Q2/go");
+        if (std::string(button) == "signs/red exit") game.advance(61);
+        if (std::string(button) == "results/home") {
+            game.advance(62);
+            game.click("end button");
+        }
+        game.click(button);
+        game.frames(2);
+        EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+    }
+}
+
+TEST(QuizNumbers, CountsAreWrittenInPersianDigits) {
+    EXPECT_EQ(lessons::persianNumber(0), "۰");
+    EXPECT_EQ(lessons::persianNumber(5), "۵");
+    EXPECT_EQ(lessons::persianNumber(120), "۱۲۰");
 }
 
 }  // namespace

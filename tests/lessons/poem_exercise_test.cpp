@@ -120,5 +120,23 @@ TEST_F(PoemExerciseTest, TheWinRevealsAndRecitesThePoemOnItsTimeline) {
     }
 }
 
+// The way on opens the whole poem; the home button goes home at any time.
+TEST_F(PoemExerciseTest, TheWayOnLeadsToThePoemAndTheHomeButtonHome) {
+    struct Case {
+        const char* button;
+        bool afterTheWin;
+        const char* scene;
+    };
+    for (Case c : {Case{"next", true, "poem"}, Case{"Canvas/home", false, "intro2"},
+                   Case{"Canvas/home", true, "intro2"}}) {
+        SCOPED_TRACE(c.button);
+        game.loadScene("poem-exercise");
+        if (c.afterTheWin) game.advance(answerBoth() - game.now() + 5.1);
+        game.click(c.button);
+        game.frames(2);
+        EXPECT_EQ(game.engine().activeSceneName(), c.scene);
+    }
+}
+
 }  // namespace
 }  // namespace zorano::testing

@@ -2,9 +2,12 @@
 // pause buttons of the recitation and the colour of the poem's lines.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
+
+#include <nlohmann/json.hpp>
 
 #include "lessons/poem_player.h"
 #include "tests/support/harness.h"
@@ -23,26 +26,65 @@ protected:
     Game game;
 };
 
-TEST_F(PoemPlayerTest, IllustrationsShowOneAtATimeAtTheirAbsoluteTimes) {
-    auto& sequencer = game.get<mypoemplayer>("sequencer");
-    auto shownIllustrations = [&] {
-        std::string shown;
-        for (GameObject* o : sequencer.poemLetter)
-            if (o->activeInHierarchy()) shown += (shown.empty() ? "" : ",") + o->name();
-        return shown;
-    };
-    game.advanceTo(sequencer.poemTime[0] - 0.05);
-    EXPECT_EQ(shownIllustrations(), "");
-    for (int k = 1; k <= 20; ++k) {
-        SCOPED_TRACE("step " + std::to_string(k));
-        game.advanceTo(sequencer.poemTime[k - 1] + 0.02);
-        EXPECT_EQ(shownIllustrations(), std::to_string(k));
-        EXPECT_EQ(sequencer.poemLetter[k - 1]->get<Animator>()->state(), sequencer.poemAnim[k - 1]);
+std::string shownIllustrations(mypoemplayer& sequencer) {
+    std::string shown;
+    for (GameObject* o : sequencer.poemLetter)
+        if (o->activeInHierarchy()) shown += (shown.empty() ? "" : ",") + o->name();
+    return shown;
+}
+
+// The timetable counts from the scene's start, or, in the shipped poem, from the press of play
+// (pressed late, after the time the last picture would have gone).
+TEST_F(PoemPlayerTest, IllustrationsShowOneAtATimeOnTheirTimetable) {
+    for (bool waitForPlay : {false, true}) {
+        SCOPED_TRACE(waitForPlay ? "from play" : "from the start");
+        std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/scenes/poem.json");
+        auto scene = nlohmann::json::parse(in);
+        for (auto& o : scene["objects"])
+            if (o["name"] == "sequencer") o["components"][0]["waitForPlay"] = waitForPlay;
+        game.load(scene.dump(), "poem");
+        auto& sequencer = game.get<mypoemplayer>("sequencer");
+        const double origin = game.now() + (waitForPlay ? 25 : 0);
+        if (waitForPlay) {
+            game.advanceTo(origin);
+            EXPECT_EQ(shownIllustrations(sequencer), "") << "nothing before play";
+            game.click("Canvas/play");
+        }
+        game.advanceTo(origin + sequencer.poemTime[1] - 0.05);
+        EXPECT_EQ(shownIllustrations(sequencer), "1");
+        for (int k = 1; k <= 20; ++k) {
+            SCOPED_TRACE("step " + std::to_string(k));
+            game.advanceTo(origin + sequencer.poemTime[k - 1] + 0.02);
+            EXPECT_EQ(shownIllustrations(sequencer), std::to_string(k));
+            EXPECT_EQ(sequencer.poemLetter[k - 1]->get<Animator>()->state(),
+                      sequencer.poemAnim[k - 1]);
+        }
+        EXPECT_EQ(game.get<Animator>("Canvas/home").state(), "home poem1");
+        game.advanceTo(origin + sequencer.poemTime[20] + 0.02);
+        EXPECT_EQ(shownIllustrations(sequencer), "");
+        EXPECT_EQ(game.get<Animator>("Canvas/home").state(), "home poem2");
     }
-    EXPECT_EQ(game.get<Animator>("home").state(), "home poem1");
-    game.advanceTo(sequencer.poemTime[20] + 0.02);
-    EXPECT_EQ(shownIllustrations(), "");
-    EXPECT_EQ(game.get<Animator>("home").state(), "home poem2");
+}
+
+TEST_F(PoemPlayerTest, ThePicturesEndWithTheRecitationStopWithItAndStartAgainWithIt) {
+    auto& sequencer = game.get<mypoemplayer>("sequencer");
+    EXPECT_NEAR(sequencer.poemTime[20], recitation().clipLength(), 0.05);
+    game.click("Canvas/play");
+    game.advance(2);
+    EXPECT_NE(shownIllustrations(sequencer), "");
+    game.click("Canvas/pause");
+    EXPECT_EQ(shownIllustrations(sequencer), "");
+    game.advance(10);
+    EXPECT_EQ(shownIllustrations(sequencer), "") << "nothing left pending";
+    game.click("Canvas/play");
+    game.frames(2);
+    EXPECT_EQ(shownIllustrations(sequencer), "1");
+}
+
+TEST_F(PoemPlayerTest, TheHomeButtonGoesHome) {
+    game.click("Canvas/home");
+    game.frames(2);
+    EXPECT_EQ(game.engine().activeSceneName(), "intro2");
 }
 
 TEST_F(PoemPlayerTest, PlayPausesTheMusicAndPauseStopsThePoemAndBringsTheMusicBack) {

@@ -1,0 +1,128 @@
+// The quiz, the poem, the poem exercise and the sentence game as a child plays them: in the
+// real window on a private X server, with the game's own scenes and content, a fresh data
+// folder, and nothing but taps and drags of real X input; each played to its end and left by
+// its drawn home button (or its way on).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "tests/support/harness.h"
+#include "tests/window/x_session.h"
+
+namespace zorano::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// At 1280x720 a canvas unit is 2/3 of a pixel and a world unit 72 pixels, from the centre.
+std::pair<int, int> canvasPixel(float x, float y) {
+    return {static_cast<int>(640 + x * 2 / 3), static_cast<int>(360 - y * 2 / 3)};
+}
+std::pair<int, int> worldPixel(float x, float y) {
+    return {static_cast<int>(640 + x * 72), static_cast<int>(360 - y * 72)};
+}
+
+class ScreensByTaps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ready()) << "Xvfb did not start (scripts/setup.sh installs it)";
+    }
+    void open(const std::string& first) {
+        const std::string scenes = std::string(ZORANO_SOURCE_DIR) + "/scenes";
+        game = std::make_unique<ZoranoProcess>(
+            display,
+            std::vector<std::string>{"--window", "--scenes", scenes, "--first", first, "--data",
+                                     data.path().string(), "--no-network", "--size", "1280x720"},
+            temp.path() / "trace.txt");
+        ASSERT_TRUE(waitFor([&] { return (window = display.findWindow("Zorano")) != 0; }))
+            << game->trace();
+    }
+    void tap(std::pair<int, int> at) { display.drag(at.first, at.second, at.first, at.second, 1); }
+    void drag(std::pair<int, int> from, std::pair<int, int> to) {
+        display.drag(from.first, from.second, to.first, to.second, 16);
+    }
+    bool seen(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        return waitFor([&] { return game->traceHas(text); }, limit);
+    }
+    // Lets the window draw a few frames (what it last drew is what takes the taps).
+    static void settle() {
+        waitFor([] { return false; }, std::chrono::milliseconds(600));
+    }
+    void closeWindow() {
+        display.close(window);
+        EXPECT_EQ(game->wait(), 0);
+    }
+    PrivateDisplay display;
+    TempFolder temp, data;
+    std::unique_ptr<ZoranoProcess> game;
+    unsigned long window = 0;
+};
+
+TEST_F(ScreensByTaps, TheQuizIsAnsweredWrongAndRightToItsScoreAndLeftByItsHomeButton) {
+    open("quiz");
+    ASSERT_TRUE(seen("show Q2")) << game->trace();
+    tap(canvasPixel(50, -120));  // «شروع»
+    ASSERT_TRUE(seen("show Q2/questions/1")) << game->trace();
+    // The tiles stand at canvas x -470, -210 and 50; which one is right, question by question.
+    const float tileX[] = {-470, -210, 50};
+    const int right[] = {1, 2, 2, 0, 1};
+    tap(canvasPixel(tileX[0], -150));  // wrong first
+    ASSERT_TRUE(seen("play sounds/wrong")) << game->trace();
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const std::string q = "Q2/questions/" + std::to_string(n);
+        ASSERT_TRUE(seen("show " + q)) << game->trace();
+        tap(canvasPixel(tileX[right[n - 1]], -150));
+        ASSERT_TRUE(seen("state " + q + "/answer" + std::to_string(right[n - 1] + 1) + " right"))
+            << game->trace();
+    }
+    ASSERT_TRUE(seen("text results/score \"۴ از ۵\"")) << game->trace();
+    ASSERT_TRUE(seen("show results"));
+    settle();                               // it pops up from nothing
+    tap(canvasPixel(50 - 170, -40 - 210));  // the result's home button
+    ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
+    closeWindow();
+}
+
+TEST_F(ScreensByTaps, ThePoemPlaysWithItsPicturesAndItsHomeButtonLeadsHome) {
+    open("poem");
+    ASSERT_TRUE(seen("loaded - poem"));
+    settle();
+    tap(canvasPixel(-820, -420));  // play
+    ASSERT_TRUE(seen("show illustrations/1")) << game->trace();
+    ASSERT_TRUE(seen("state Canvas/home home poem2")) << game->trace();
+    tap(canvasPixel(-860, 450));
+    ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
+    closeWindow();
+}
+
+TEST_F(ScreensByTaps, ThePoemExerciseIsSolvedByDragsAndItsArrowOpensThePoem) {
+    open("poem-exercise");
+    ASSERT_TRUE(seen("collider pictures/toop on")) << game->trace();  // alive after 5 s
+    drag(worldPixel(-5, -3), worldPixel(2, 2));                       // the apple
+    drag(worldPixel(-1, -3), worldPixel(6, 2));                       // the ball
+    ASSERT_TRUE(seen("show next", std::chrono::seconds(30))) << game->trace();
+    tap(canvasPixel(810, 390));  // the arrow, in the top right corner
+    ASSERT_TRUE(seen("loaded - poem")) << game->trace();
+    closeWindow();
+}
+
+TEST_F(ScreensByTaps, TheSentenceIsBuiltByDragsAndItsWayOnLeadsHome) {
+    open("sentence");
+    ASSERT_TRUE(seen("loaded - sentence"));
+    settle();
+    for (auto [from, to] : {std::pair{-6.f, 5.f}, {-2.f, 2.f}, {2.f, -1.f}, {6.f, -4.f}}) {
+        drag(worldPixel(from, -3.5f), worldPixel(to, 0));
+        ASSERT_TRUE(seen("snap cards/" + std::to_string(static_cast<int>((to - 8) / -3))))
+            << game->trace();
+    }
+    ASSERT_TRUE(seen("show next")) << game->trace();
+    tap(worldPixel(0, -3.4f));
+    ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
+    EXPECT_TRUE(game->traceHas("pointer-down next")) << "left by the tap, not by the timer";
+    closeWindow();
+}
+
+}  // namespace
+}  // namespace zorano::testing
