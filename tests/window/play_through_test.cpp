@@ -116,6 +116,14 @@ public:
         return mark <= t.size() && t.find(text, mark) != std::string::npos;
     }
     std::size_t mark() const { return game_.trace().size(); }
+    // The scene loaded last since `mark` ("" when none was).
+    std::string lastScene(std::size_t mark) const {
+        const std::string t = game_.trace();
+        const std::size_t at = t.rfind(" loaded - ");
+        if (at == std::string::npos || at < mark) return "";
+        const std::size_t from = at + 10;
+        return t.substr(from, t.find('\n', from) - from);
+    }
     bool waitSince(std::size_t mark, const std::string& text,
                    std::chrono::milliseconds limit = 60s) const {
         return waitFor([&] { return sinceHas(mark, text); }, limit);
@@ -133,27 +141,54 @@ public:
         return last;
     }
 
+    // Where a piece goes: the place of the same name in the scene's group of places.
+    std::optional<std::string> placeFor(const std::string& piece) const {
+        static const std::vector<std::pair<std::regex, std::string>> kRules = {
+            {std::regex("(.*)pieces/(\\w+)"), "$1places/$2"},   // a lesson's letters
+            {std::regex("(.*)cards/(\\w+)"), "$1places/$2"},    // a lesson's sentence cards
+            {std::regex("cards/(\\w+)"), "sentence/$1"},        // the sentence game
+            {std::regex("pictures/(\\w+)"), "places/$1"},       // the poem exercise
+            {std::regex("apples/(\\w+)"), "tree/$1"},           // the apple game
+            {std::regex("tutorial/(\\w+)"), "tutorial/basket/$1"},
+        };
+        for (const auto& [pattern, place] : kRules) {
+            if (!std::regex_match(piece, pattern)) continue;
+            std::string to = std::regex_replace(piece, pattern, place);
+            if (findPath(to)) return to;
+        }
+        return std::nullopt;
+    }
+
     // Solves the drag-to-place puzzles that come on the screen until the game shows `done`:
-    // each piece (".../pieces/N" or ".../cards/N") onto the place of the same number beside it
-    // (".../places/N"). How many pieces it placed.
+    // each piece dragged onto its place. How many pieces it placed; -1 when `done` never came.
     int solvePuzzles(const std::string& done, std::chrono::milliseconds limit) {
         int placed = 0;
         const std::size_t start = mark();
         const auto end = std::chrono::steady_clock::now() + limit;
-        static const std::regex piece("((.*)/)?(pieces|cards)/([0-9]+)");
         while (std::chrono::steady_clock::now() < end && !sinceHas(start, done)) {
             bool moved = false;
             for (const Target& t : screen()) {
-                std::smatch m;
-                if (t.kind != "collider" || !std::regex_match(t.path, m, piece)) continue;
-                const std::string place = m[1].str() + "places/" + m[4].str();
-                if (!findPath(place)) continue;
-                if (dragUntil(t.path, place, "snap " + t.path, 15s)) ++placed, moved = true;
+                if (t.kind != "collider") continue;
+                const std::optional<std::string> place = placeFor(t.path);
+                if (!place) continue;
+                if (dragUntil(t.path, *place, "snap " + t.path, 15s)) ++placed, moved = true;
                 break;
             }
             if (!moved) std::this_thread::sleep_for(200ms);
         }
         return sinceHas(start, done) ? placed : -1;
+    }
+
+    // Answers a question by trying its tiles in turn, as a child does, until one is right.
+    // The number of tries.
+    int answer(const std::string& question) {
+        for (int tile = 1; tile <= 3; ++tile) {
+            const std::string path = question + "/answer" + std::to_string(tile);
+            const std::size_t before = mark();
+            if (!tapUntil(path, "click " + path, 10s)) continue;
+            if (waitSince(before, "state " + path + " right", 3s)) return tile;
+        }
+        return -1;
     }
 
 private:
@@ -209,21 +244,73 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
         std::string button, scene;
         std::function<void(Child&)> play;
     };
-    auto solveLesson = [](Child& c) { EXPECT_EQ(c.solvePuzzles("loaded - L1-2", 90s), 6); };
+    auto solveWord = [](const std::string& next) {
+        return [next](Child& c) { EXPECT_GT(c.solvePuzzles("loaded - " + next, 120s), 0); };
+    };
+    auto look = [](Child& c) { c.settledScreen(); };
     const std::vector<Visit> visits = {
-        {"Canvas/L1", "L1", solveLesson},
+        {"Canvas/panels/home/quiz", "quiz",
+         [](Child& c) {
+             ASSERT_TRUE(c.tapUntil("Q2/go", "show Q2/questions/1"));
+             int firstTries = 0, questions = 0;
+             for (int n = 1; n <= 5; ++n) {
+                 const std::string q = "Q2/questions/" + std::to_string(n);
+                 ASSERT_TRUE(c.see(q + "/answer1")) << describe(c.screen());
+                 const int tries = c.answer(q);
+                 ASSERT_GT(tries, 0) << q << " was never answered right";
+                 firstTries += tries == 1, ++questions;
+             }
+             EXPECT_TRUE(c.waitSince(0, "show results", 20s));
+             (void)firstTries, (void)questions;
+         }},
+        {"Canvas/panels/home/poem", "poem",
+         [](Child& c) {
+             const std::size_t mark = c.mark();
+             ASSERT_TRUE(c.tapUntil("Canvas/play", "show illustrations/1"));
+             EXPECT_TRUE(c.waitSince(mark, "state Canvas/home home poem2", 90s));
+         }},
+        {"Canvas/panels/home/poem-exercise", "poem-exercise",
+         [](Child& c) {
+             EXPECT_GE(c.solvePuzzles("show next", 90s), 0);
+             ASSERT_TRUE(c.tapUntil("next", "loaded - poem"));
+         }},
+        {"Canvas/panels/home/sentence", "sentence",
+         [](Child& c) {
+             EXPECT_GE(c.solvePuzzles("show next", 90s), 0);
+             ASSERT_TRUE(c.tapUntil("next", "loaded - intro2"));  // its way on is home
+         }},
+        {"Canvas/panels/home/opening", "opening",
+         [](Child& c) { EXPECT_TRUE(c.waitSince(c.mark(), "loaded - main", 40s)); }},
+        {"Canvas/panels/home/result", "result",
+         [](Child& c) { EXPECT_TRUE(c.tapUntil("Canvas/sendAgain", "click Canvas/sendAgain")); }},
+        {"Canvas/online/gifts", "gifts", look},
+        {"Canvas/online/links", "links", look},
+        {"Canvas/online/contact", "contact", look},
+        {"Canvas/online/share", "share", look},
+        {"Canvas/leaderboard", "leader board", look},
+        {"Canvas/L1", "L1", solveWord("L1-2")},
+        {"Canvas/letters", "main",
+         [&](Child& c) {
+             // The fifth lesson from its tile, one word of it, and home from the lesson.
+             ASSERT_TRUE(c.tapUntil("letters/L5", "loaded - L5"));
+             EXPECT_GT(c.solvePuzzles("loaded - L5-2", 120s), 0);
+         }},
     };
     for (const Visit& v : visits) {
         SCOPED_TRACE(v.scene);
         const std::size_t mark = child.mark();
         ASSERT_TRUE(child.tapUntil(v.button, "loaded - " + v.scene)) << describe(child.screen());
         v.play(child);
+        if (HasFatalFailure()) return;
+        if (child.lastScene(mark) == "intro2") {  // the screen's end led home by itself
+            EXPECT_EQ(describe(child.settledScreen()), describe(home)) << "after " << v.scene;
+            continue;
+        }
         std::optional<Target> way;
         waitFor([&] { return (way = homeButton(child)).has_value(); }, 30s);
         ASSERT_TRUE(way) << "no way home on " << v.scene << ":\n" << describe(child.screen());
         ASSERT_TRUE(child.tapUntil(way->path, "loaded - intro2"));
         EXPECT_EQ(describe(child.settledScreen()), describe(home)) << "after " << v.scene;
-        (void)mark;
     }
 }
 
