@@ -36,10 +36,34 @@ void AdServiceConfig::start() {
     AdNetwork& network = engine().ads();
     network.configure(APP_ID);
     network.preparePlacement(InterstitialAd);
+    listener.onError = [this](const std::string& e) { OnError(e); };
+    listener.onInterstitialLoaded = [this](const std::string& p) { OnInterstitialAdLoaded(p); };
+    network.setListener(InterstitialAd, listener);
     network.preparePlacement(RewardedVideoAd);
+    listenerVideo.onError = [this](const std::string& e) { OnError(e); };
+    listenerVideo.onRewardedLoaded = [this](const std::string& p) { OnRewardedLoaded(p); };
+    listenerVideo.onRewardedClosed = [this](const AdReward& r) { OnRewardedClosed(r); };
+    network.setListener(RewardedVideoAd, listenerVideo);
     network.createBanner(BannerIDAd, kBannerSize, kBannerPosition);
     network.loadBanner();
     invoke("OnBannerAdShow", kBannerDelay);
+}
+
+void AdServiceConfig::OnError(const std::string& error) {
+    devlog::info("ad network: " + error + "; the game goes on without the ad");
+}
+
+void AdServiceConfig::OnInterstitialAdLoaded(const std::string& placement) {
+    devlog::debug("interstitial ad loaded: " + placement);
+}
+
+void AdServiceConfig::OnRewardedLoaded(const std::string& placement) {
+    devlog::debug("rewarded video loaded: " + placement);
+}
+
+void AdServiceConfig::OnRewardedClosed(const AdReward& reward) {
+    // Closing a rewarded video grants nothing.
+    devlog::debug("rewarded video closed: " + reward.type + " " + std::to_string(reward.amount));
 }
 
 void AdServiceConfig::showIfLoaded(const std::string& placement, const char* kind) {

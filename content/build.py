@@ -217,12 +217,30 @@ def draw_panel(w, h, rgb, label):
     return img
 
 
+def picture_and_word(label):
+    """A label "emoji:1F34E+بازی سیب": its picture's code point and its word, else None."""
+    parts = label.split("+", 1)
+    if len(parts) == 2 and parts[0].startswith("emoji:") and not parts[1].startswith("emoji:"):
+        return parts[0][len("emoji:"):], parts[1]
+    return None
+
+
 def draw_button(w, h, rgb, label):
     img = canvas(w, h)
     rounded(img, (0, 0, w - 1, h - 1), h // 2, rgb)
     if label != "-":
         codes = emojis_in(label)
-        if codes:
+        both = picture_and_word(label)
+        if both:
+            # The picture on the right, where a Persian word starts, and the word beside it,
+            # for a child who cannot read yet.
+            side = h * 0.72
+            paste_centred(img, emoji_image([both[0]], int(side)), (w - h * 0.55, h * 0.5))
+            left = h * 0.3
+            right = w - h * 0.55 - side / 2 - h * 0.05
+            draw_text(img, both[1], ((left + right) / 2, h * 0.45), int(h * 0.4), WHITE,
+                      max_width=right - left)
+        elif codes:
             draw_emojis(img, codes, w * 0.6, h * 0.7, (w / 2, h * 0.47))
         else:
             draw_text(img, label, (w / 2, h * 0.45), int(h * 0.45), WHITE, max_width=w * 0.8)
@@ -477,6 +495,21 @@ def plan():
     return pictures, sounds
 
 
+def phone_digits_font(path):
+    """The font of the typed phone number: Noto Naskh Arabic whose digits 0-9 are drawn as the
+    Persian digits, so the number stays ASCII (what the pattern and the services read) and a
+    parent sees the digits of the keypad."""
+    from fontTools.ttLib import TTFont  # python3-fonttools
+    font = TTFont(find_font(NASKH))
+    for table in font["cmap"].tables:
+        if table.isUnicode():
+            for d in range(10):
+                persian = table.cmap.get(0x06F0 + d)
+                if persian:
+                    table.cmap[0x30 + d] = persian
+    font.save(path)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True)
@@ -513,13 +546,14 @@ def main():
         sys.exit("build.py: could not make\n  " + "\n  ".join(failures))
 
     shutil.copyfile(find_font(NASKH), os.path.join(out, "fonts", "default.ttf"))
+    phone_digits_font(os.path.join(out, "fonts", "phone-digits.ttf"))
     with open(os.path.join(out, "manifest.tsv"), "w", encoding="utf-8") as m:
         m.write("kind\tname\n")
         for name, (kind, _) in pictures:
             m.write(f"{'video' if kind == 'title' else 'sprite'}\t{name}\n")
         for name, _ in sounds:
             m.write(f"clip\t{name}\n")
-        m.write("font\tdefault\n")
+        m.write("font\tdefault\nfont\tphone-digits\n")
     size = sum(os.path.getsize(os.path.join(r, f)) for r, _, fs in os.walk(out) for f in fs)
     print(f"content: {len(pictures)} pictures, {len(sounds)} sounds, "
           f"{size / 1e6:.1f} MB in {out}, {time.monotonic() - started:.1f} s")

@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_refs.h"
+#include "shell/client_id.h"
 
 namespace zorano::lessons {
 
@@ -42,9 +43,12 @@ void changerIntro::describe(Describe<changerIntro>& d) {
 }
 
 void changerIntro::start() {
+    // The whole client identifier, as the services get it: a device without an identifier of
+    // its own shows the "OR" form with its stored GUID (made here if the first scene did not).
     const std::string& deviceId = engine().device().uniqueId;
+    createClientIdentifierOnFirstRun(deviceId, engine().prefs());
     if (Text* code = line(0))
-        code->setText(deviceId.empty() ? "code : OR" : "code : SN" + deviceId);
+        code->setText("code : " + clientIdentifier(deviceId, engine().prefs()));
     restoreSwitches();
 }
 

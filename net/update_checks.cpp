@@ -168,7 +168,8 @@ void ForceUpdate::showPanel() {
 }
 
 void ForceUpdate::buttengoogleplay() {
-    engine().system().openUrl(serviceSettings().GooglePlayPageUrl + kAndroidApplicationId);
+    engine().system().openUrl(serviceSettings().GooglePlayPageUrl +
+                              serviceSettings().ApplicationId);
 }
 
 void ForceUpdate::buttenApple() {

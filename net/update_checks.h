@@ -66,7 +66,6 @@ private:
 class ForceUpdate : public Component {
 public:
     static constexpr double kShowDelay = 2;
-    static constexpr const char* kAndroidApplicationId = "me.zoranokids.android";
 
     static void describe(Describe<ForceUpdate>& d);
     void start() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "online/links_and_texts.h"
+#include "online/offline_notice.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -96,6 +97,7 @@ void contactUs_Manager::Btns(int which) {
             openStored("linktelegram", "telegram");
             break;
         case 3:
+            show(boxuser, false);  // one box at a time: the other would hide under it
             createBox(3);
             show(boxCaptcha, true);
             break;
@@ -103,6 +105,7 @@ void contactUs_Manager::Btns(int which) {
             openStored("linkWhatsapp", "whatsapp");
             break;
         case kAccountBox:
+            show(boxCaptcha, false);
             show(boxuser, true);
             createBox(kAccountBox);
             break;
@@ -114,6 +117,7 @@ void contactUs_Manager::Btns(int which) {
 
 void contactUs_Manager::openStored(const char* key, const char* parameter) {
     engine().analytics().logEvent("contact_us", parameter, 1);
+    sayWhenOffline(engine());
     openAddress(engine(), engine().prefs().getString(key), key);
 }
 
@@ -125,6 +129,8 @@ void contactUs_Manager::createBox(int kind) {
     Preferences& prefs = engine().prefs();
     const std::string phone = prefs.getString("phoneNumber");
     if (kind == kAccountBox) {
+        // The account box asks for the code too; a support answer shown before is not its own.
+        setText(titr, kTypeTheText);
         setText(userName, phone + kUserName);
         setNamedText(engine(), "client_id", kUserId + prefs.getString("m_sarial"));
         setNamedText(engine(), "time", "version : " + engine().device().appVersion);

@@ -3,6 +3,7 @@
 #include "net/requests.h"
 #include "net/service_settings.h"
 #include "net/web_request.h"
+#include "online/offline_notice.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "shell/client_id.h"
@@ -21,6 +22,7 @@ void addResultToServer::start() {
 }
 
 void addResultToServer::OnSendNumberButtonPressed() {
+    sayWhenOffline(engine());
     fillFields();
     sendReport(clientID);
 }

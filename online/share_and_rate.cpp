@@ -5,6 +5,7 @@
 #include "net/service_settings.h"
 #include "net/web_request.h"
 #include "online/links_and_texts.h"
+#include "online/offline_notice.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -82,6 +83,7 @@ Task ShareAndRate::share() {
 }
 
 void ShareAndRate::RateUs() {
+    sayWhenOffline(engine());
     engine().system().openUrl("market://details?id=" + applicationId());
 }
 
@@ -120,7 +122,10 @@ Task myRate::probe(bool due) {
 
 void myRate::rateNow() {
     devlog::info("clicked");
-    if (!internet) return;
+    if (!internet) {
+        engine().system().toast(kNeedsInternet);
+        return;
+    }
     switch (mystore) {
         case Store::Mayket:
             engine().system().openUrl("myket://comment?id=" + applicationId());
@@ -174,6 +179,7 @@ void social::update() {
 }
 
 void social::openwhatsapp() {
+    sayWhenOffline(engine());
     const std::string& number = serviceSettings().SupportWhatsAppNumber;
     if (number.empty()) {
         devlog::info("social: no support chat number in this build");
@@ -185,6 +191,7 @@ void social::openwhatsapp() {
 }
 
 void social::call() {
+    sayWhenOffline(engine());
     const std::string& number = serviceSettings().SupportPhoneNumber;
     if (number.empty()) {
         devlog::info("social: no support phone number in this build");

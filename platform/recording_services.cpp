@@ -75,4 +75,9 @@ void RecordingAds::hideBanner() {
     note("banner hide");
 }
 
+void RecordingAds::setListener(const std::string& p, AdListener listener) {
+    note("listen " + p);
+    listeners[p] = std::move(listener);
+}
+
 }  // namespace zorano

@@ -2,6 +2,7 @@
 // Headless stand-ins for the operating system, analytics and the ad network: they record what
 // the game asked for and trace it, so runs and tests can see every request.
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -56,10 +57,12 @@ public:
     void loadBanner() override;
     void showBanner() override;
     void hideBanner() override;
+    void setListener(const std::string& placement, AdListener listener) override;
 
     void setTracer(ServiceTracer t) { tracer_ = std::move(t); }
-    std::set<std::string> loaded;    // placements that report loaded
-    std::vector<std::string> calls;  // "configure app", "show inter", ...
+    std::map<std::string, AdListener> listeners;  // by placement
+    std::set<std::string> loaded;                 // placements that report loaded
+    std::vector<std::string> calls;               // "configure app", "show inter", ...
 
 private:
     void note(const std::string& what);

@@ -1,6 +1,7 @@
 #pragma once
 // The seams to the operating system, analytics and the advertising network. Headless, each is
 // a recording implementation that only traces what the game asked for.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,19 @@ public:
     virtual void logEvent(const std::string& name, const std::string& parameter, int value) = 0;
 };
 
+// The events of one placement that the ad network delivers, each handler optional. A closed
+// rewarded video carries the network's reward record (its type and amount).
+struct AdReward {
+    std::string type;
+    int amount = 0;
+};
+struct AdListener {
+    std::function<void(const std::string& error)> onError;
+    std::function<void(const std::string& placement)> onInterstitialLoaded;
+    std::function<void(const std::string& placement)> onRewardedLoaded;
+    std::function<void(const AdReward& reward)> onRewardedClosed;
+};
+
 class AdNetwork {
 public:
     virtual ~AdNetwork() = default;
@@ -46,6 +60,9 @@ public:
     virtual void loadBanner() = 0;
     virtual void showBanner() = 0;
     virtual void hideBanner() = 0;
+    // Registers the listener of a placement's events; a later one for the same placement
+    // replaces it.
+    virtual void setListener(const std::string& placement, AdListener listener) = 0;
 };
 
 }  // namespace zorano

@@ -31,9 +31,10 @@ std::string adScene(const std::string& appId) {
 TEST(AdServiceConfigTest, TheFirstSceneConfiguresTheNetworkOnceAndTheBannerFollowsTenSecondsLater) {
     Game game;
     game.load(adScene("app-1"), "first");
-    EXPECT_THAT(game.ads().calls,
-                ElementsAre("configure app-1", "prepare inter", "prepare video",
-                            "banner create banner size=0 position=0", "banner load"));
+    EXPECT_THAT(
+        game.ads().calls,
+        ElementsAre("configure app-1", "prepare inter", "listen inter", "prepare video",
+                    "listen video", "banner create banner size=0 position=0", "banner load"));
     EXPECT_THAT(game.traced("keep ads"), SizeIs(1));
     auto* instance = ads::AdServiceConfig::instance(game.engine());
     ASSERT_NE(instance, nullptr);
@@ -46,7 +47,7 @@ TEST(AdServiceConfigTest, TheFirstSceneConfiguresTheNetworkOnceAndTheBannerFollo
     EXPECT_THAT(game.traced("destroy ads"), SizeIs(1));
     EXPECT_EQ(ads::AdServiceConfig::instance(game.engine()), instance);
     EXPECT_THAT(game.ads().calls, Not(Contains(StartsWith("configure app-2"))));
-    EXPECT_THAT(game.ads().calls, SizeIs(5));
+    EXPECT_THAT(game.ads().calls, SizeIs(7));
 
     game.advanceTo(9.98);
     EXPECT_THAT(game.ads().calls, Not(Contains("banner show")));
@@ -55,6 +56,32 @@ TEST(AdServiceConfigTest, TheFirstSceneConfiguresTheNetworkOnceAndTheBannerFollo
     game.advanceTo(30);
     EXPECT_THAT(game.traced("banner show"), SizeIs(1));
     EXPECT_THAT(game.traced("banner create"), SizeIs(1));
+}
+
+// Each placement has its listener: the interstitial's takes errors and its loads, the rewarded
+// one's errors, loads and the closed video; the network's events change nothing in the game.
+TEST(AdServiceConfigTest, EachPlacementHasItsListenerAndItsEventsChangeNothing) {
+    Game game;
+    game.load(adScene("app-1"), "first");
+    ASSERT_EQ(game.ads().listeners.count("inter"), 1u);
+    ASSERT_EQ(game.ads().listeners.count("video"), 1u);
+    const AdListener& inter = game.ads().listeners["inter"];
+    const AdListener& video = game.ads().listeners["video"];
+    EXPECT_TRUE(inter.onError && inter.onInterstitialLoaded);
+    EXPECT_FALSE(inter.onRewardedLoaded || inter.onRewardedClosed);
+    EXPECT_TRUE(video.onError && video.onRewardedLoaded && video.onRewardedClosed);
+    EXPECT_FALSE(video.onInterstitialLoaded);
+
+    game.trace().clear();
+    const int coins = game.prefs().getInt("coins");
+    inter.onError("no fill");
+    inter.onInterstitialLoaded("inter");
+    video.onRewardedLoaded("video");
+    video.onRewardedClosed({"coins", 20});
+    game.frames(2);
+    EXPECT_EQ(game.prefs().getInt("coins"), coins) << "closing a rewarded video grants nothing";
+    EXPECT_THAT(game.traced(" show "), IsEmpty());
+    EXPECT_THAT(game.traced("pref "), IsEmpty());
 }
 
 TEST(AdServiceConfigTest, FullScreenAdsShowOnlyWhenTheirPlacementHasLoaded) {

@@ -252,15 +252,37 @@ TEST(MenuScenes, EveryScreenAnswersTheBackKey) {
     }
 }
 
-// Every sprite, clip, font and video poster a scene names, as "kind name".
+// The settings that name a file of the content folder, beside every component's "sprite": the
+// pictures a component swaps in for another state (the mute button's muted face, the contact
+// menu's open and closed button), the clips and the fonts. A component that gains such a
+// setting belongs here.
+struct NamedSetting {
+    const char* type;  // the component; "" for any
+    const char* setting;
+    const char* folder;
+    const char* extension;
+};
+constexpr NamedSetting kNamedSettings[] = {
+    {"", "sprite", "sprites", ".png"},
+    {"AudioController", "on", "sprites", ".png"},
+    {"AudioController", "off", "sprites", ".png"},
+    {"contactUs_Manager", "changebtn1", "sprites", ".png"},
+    {"contactUs_Manager", "changebtn2", "sprites", ".png"},
+    {"AudioSource", "clip", "sounds", ".ogg"},
+    {"clickkeyboard", "m_Font", "fonts", ".ttf"},
+};
+
+// Every sprite, clip, font and video poster a scene names, in any state, as "kind name".
 std::set<std::pair<std::string, std::string>> namedIn(const nlohmann::json& scene) {
     std::set<std::pair<std::string, std::string>> names;
     eachComponent(scene["objects"], [&](const nlohmann::json& c) {
         const std::string type = c.value("type", "");
-        // An empty sprite name draws nothing (a renderer that only keeps a rig from drawing).
-        if (c.contains("sprite") && !c["sprite"].get<std::string>().empty())
-            names.insert({"sprites", c["sprite"].get<std::string>() + ".png"});
-        if (c.contains("clip")) names.insert({"sounds", c["clip"].get<std::string>() + ".ogg"});
+        for (const NamedSetting& n : kNamedSettings) {
+            if ((*n.type && type != n.type) || !c.contains(n.setting)) continue;
+            // An empty sprite name draws nothing (a renderer that only keeps a rig from drawing).
+            const std::string name = c[n.setting].get<std::string>();
+            if (!name.empty()) names.insert({n.folder, name + n.extension});
+        }
         if (type == "Text")
             names.insert({"fonts", c.value("font", std::string("default")) + ".ttf"});
         if (type == "VideoPlayer" && c.contains("url"))

@@ -47,17 +47,33 @@ lessons::changerIntro& menu(Game& game) {
     return game.get<lessons::changerIntro>("menu");
 }
 
-TEST(ChangerIntroTest, TheClientCodeLineNamesTheDevice) {
+// The whole identifier the services get: a device without one of its own shows the "OR" form
+// with the stored GUID (made by the menu when no earlier scene made it), not "OR" alone.
+TEST(ChangerIntroTest, TheClientCodeLineShowsTheWholeClientIdentifier) {
     struct Case {
         const char* deviceId;
-        const char* line;
+        const char* storedOrderId;
+        std::string line;  // empty: "OR" and the GUID the menu stored
     };
-    for (const Case& c : {Case{"a1b2c3", "code : SNa1b2c3"}, Case{"", "code : OR"}}) {
+    const Case cases[] = {{"a1b2c3", "", "code : SNa1b2c3"},
+                          {"", "5f0c9a7e-1111-4222-8333-444455556666",
+                           "code : OR5f0c9a7e-1111-4222-8333-444455556666"},
+                          {"", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceId + std::string("/") + c.storedOrderId);
         DeviceInfo device;
         device.uniqueId = c.deviceId;
         Game game(device);
+        if (*c.storedOrderId) game.prefs().setString("orderId", c.storedOrderId);
         game.load(menuScene());
-        EXPECT_EQ(game.get<Text>("code").text(), c.line);
+        const std::string shown = game.get<Text>("code").text();
+        if (!c.line.empty()) {
+            EXPECT_EQ(shown, c.line);
+        } else {
+            const std::string guid = game.prefs().getString("orderId");
+            EXPECT_EQ(guid.size(), 36u);
+            EXPECT_EQ(shown, "code : OR" + guid);
+        }
     }
 }
 

@@ -268,15 +268,17 @@ TEST_F(StartScreenTest, TheUpdatePanelShowsTwoSecondsAfterANewerVersion) {
     }
 }
 
+// The market page is the one of the ApplicationId setting, as rate and share name it.
 TEST_F(StartScreenTest, TheUpdateButtonsOpenTheMarketPageAndTheWebsite) {
     serviceSettings().GooglePlayPageUrl = "https://play.example.test/details?id=";
+    serviceSettings().ApplicationId = "me.example.game";
     serviceSettings().MakerWebsiteUrl = "https://maker.example.test/";
     game.load(kUpdatePanel);
     auto& update = game.get<net::ForceUpdate>("update");
     update.buttengoogleplay();
     update.buttenApple();
     EXPECT_THAT(game.system().opened,
-                ElementsAre("https://play.example.test/details?id=me.zoranokids.android",
+                ElementsAre("https://play.example.test/details?id=me.example.game",
                             "https://maker.example.test/"));
 }
 
