@@ -119,6 +119,7 @@ std::string persianNumber(int n) {
 }
 
 void quizQuestion::describe(Describe<quizQuestion>& d) {
+    d.setting("prompt", &quizQuestion::prompt);
     d.setting("answers", &quizQuestion::answers);
     d.setting("right", &quizQuestion::right);
 }
@@ -134,9 +135,11 @@ void QuizManager::describe(Describe<QuizManager>& d) {
     d.setting("scoreText", &QuizManager::scoreText);
     d.setting("scoreMarks", &QuizManager::scoreMarks);
     d.setting("nextDelay", &QuizManager::nextDelay);
+    d.setting("wordGap", &QuizManager::wordGap);
     d.op("begin", &QuizManager::begin);
     d.op("answer", &QuizManager::answer);
     d.op("askAgain", &QuizManager::askAgain);
+    d.op("sayWord", &QuizManager::sayWord);
     d.op("nextRound", &QuizManager::nextRound);
     d.op("showResults", &QuizManager::showResults);
 }
@@ -166,12 +169,33 @@ void QuizManager::begin() {
 }
 
 void QuizManager::askAgain() {
-    if (quizQuestion* q = current()) play(q->get<AudioSource>());
+    quizQuestion* q = current();
+    if (!q) return;
+    silence(q);  // asked again while it was being asked: from the top
+    if (!q->prompt) {
+        sayWord();
+        return;
+    }
+    play(q->prompt);
+    invoke("sayWord", q->prompt->clipLength() + wordGap);
+}
+
+void QuizManager::sayWord() {
+    // A time-out in between took the question off the screen: the word waits for the retry.
+    quizQuestion* q = current();
+    if (q && q->object().activeInHierarchy()) play(q->get<AudioSource>());
+}
+
+void QuizManager::silence(quizQuestion* q) {
+    cancelInvoke("sayWord");
+    stop(q->prompt);
+    stop(q->get<AudioSource>());
 }
 
 void QuizManager::answer(GameObject* tile) {
     quizQuestion* q = current();
     if (!q || !tile || answered_) return;
+    silence(q);  // the answer is sounded over nothing
     auto* button = tile->get<Button>();
     if (tile != q->right) {
         missed_ = true;

@@ -87,13 +87,15 @@ private:
     MissingRefs refs_;
 };
 
-// One question of the quiz, on the object that holds it: the object's own audio source asks it
-// (a word said), `answers` are its tiles (each an image with a button that hands itself to the
-// quiz's `answer`), `right` is the one that answers it.
+// One question of the quiz, on the object that holds it: `prompt` says what is asked (which
+// letter does this word start with), then the object's own audio source says the word;
+// `answers` are its tiles (each an image with a button that hands itself to the quiz's
+// `answer`), `right` is the one that answers it.
 class quizQuestion : public Component {
 public:
     static void describe(Describe<quizQuestion>& d);
 
+    AudioSource* prompt = nullptr;  // none: the word alone asks it
     std::vector<GameObject*> answers;
     GameObject* right = nullptr;
 };
@@ -122,21 +124,24 @@ public:
     Text* scoreText = nullptr;             // "۳ از ۵", composed in logical order
     std::vector<GameObject*> scoreMarks;   // one picture a question, lit for each right answer
     float nextDelay = 1.5f;                // seconds from a right answer to the next question
+    float wordGap = 0.3f;                  // seconds from the end of the prompt to the word
 
     int score = 0;   // questions answered right at the first try
     int round = -1;  // the question asked, -1 before the first
 
     void begin();                   // «شروع»: the first question, or the current one again
     void answer(GameObject* tile);  // a tile was tapped
-    void askAgain();                // the question's voice once more
+    void askAgain();                // the question's prompt and then its word, once more
+    void sayWord();                 // the word, when the prompt has been said
     void nextRound();               // the next question, or the result after the last
     void showResults();             // the result view with the score
 
 private:
     quizQuestion* current() const;
     void showRound(int index, bool on);
-    bool missed_ = false;    // the current question had a wrong try
-    bool answered_ = false;  // its right answer is in
+    void silence(quizQuestion* q);  // the question's voices stop, its word no longer pending
+    bool missed_ = false;           // the current question had a wrong try
+    bool answered_ = false;         // its right answer is in
     MissingRefs refs_;
 };
 

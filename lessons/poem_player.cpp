@@ -83,33 +83,80 @@ void player::describe(Describe<player>& d) {
     d.setting("pouse", &player::pouse);
     d.setting("textanim", &player::textanim);
     d.setting("textcolor", &player::textcolor);
+    d.setting("lines", &player::lines);
+    d.setting("lineTimes", &player::lineTimes);
     d.op("play", &player::play);
     d.op("pousee", &player::pousee);
+    d.op("nextLine", &player::nextLine);
 }
 
 void player::start() {
+    if (!lines.empty() && lineTimes.size() != lines.size() &&
+        lineTimes.size() != lines.size() + 1) {
+        devlog::error(object().path() + ": a poem said line by line needs a time for each line");
+    }
     Color colour = kLineColours[engine().randomRange(0, 3)];
     for (Text* line : textcolor) {
         if (refs_.given(*this, line, "textcolor")) line->setColor(colour);
     }
 }
 
+bool player::reciting() const {
+    if (poem && poem->isPlaying()) return true;
+    if (isInvoking("nextLine")) return true;  // between two lines
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const AudioSource* line) { return line && line->isPlaying(); });
+}
+
 void player::update() {
     // Before the first press, and when the poem has ended by itself, the buttons come back.
-    if (!refs_.given(*this, poem, "poem") || poem->isPlaying()) return;
+    if (lines.empty() && !refs_.given(*this, poem, "poem")) return;
+    if (reciting()) return;
     showButtons(false);
     if (refs_.given(*this, textanim, "textanim")) textanim->setBool("anim", false);
 }
 
 void player::play() {
     if (refs_.given(*this, textanim, "textanim")) textanim->setBool("anim", true);
-    if (refs_.given(*this, poem, "poem")) poem->play();
+    stopVoices();
+    if (!lines.empty()) {
+        nextLine_ = 0;
+        if (lineTimes.empty() || lineTimes[0] <= 0) {
+            nextLine();
+        } else {
+            invoke("nextLine", lineTimes[0]);
+        }
+    } else if (refs_.given(*this, poem, "poem")) {
+        poem->play();
+    }
     showButtons(true);
     if (refs_.given(*this, bksound, "bksound")) bksound->pause();
 }
 
+void player::nextLine() {
+    const int count = static_cast<int>(lines.size());
+    if (nextLine_ >= count) return;  // the end of the recitation: nothing more to say
+    const int k = nextLine_++;
+    if (AudioSource* line = lines[k]) line->play();
+    // The next line, or the recitation's end when the scene gives one time more than lines.
+    // A line without its time (an authoring fault) follows the one before when it is said.
+    if (nextLine_ < static_cast<int>(lineTimes.size())) {
+        invoke("nextLine", std::max(0.0f, lineTimes[nextLine_] - lineTimes[k]));
+    } else if (nextLine_ < count) {
+        invoke("nextLine", lines[k] ? lines[k]->clipLength() : 0.0);
+    }
+}
+
+void player::stopVoices() {
+    cancelInvoke("nextLine");
+    for (AudioSource* line : lines) {
+        if (line) line->stop();
+    }
+    if (poem) poem->stop();
+}
+
 void player::pousee() {
-    if (refs_.given(*this, poem, "poem")) poem->stop();  // the next play starts from the top
+    stopVoices();  // the next play starts from the top
     showButtons(false);
     if (refs_.given(*this, textanim, "textanim")) textanim->play("text-poem-animation");
     if (refs_.given(*this, bksound, "bksound")) bksound->play();

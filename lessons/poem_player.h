@@ -54,24 +54,36 @@ private:
 
 // Idle: play shown, text still. Reciting: pause shown, text animating, background music paused.
 // The pause button resumes the music; a poem that ends by itself leaves it paused.
+//
+// The recitation is `poem`, or, when the scene gives `lines`, the poem said line by line: line
+// k starts lineTimes[k] seconds after play (when the pictures of that line come); one more
+// time after the last line's is the end of the recitation (its last picture gone), otherwise
+// it ends when the last line has been said.
 class player : public Component {
 public:
     static void describe(Describe<player>& d);
 
-    AudioSource* poem = nullptr;     // the recitation
-    AudioSource* bksound = nullptr;  // the background music
-    GameObject* playy = nullptr;     // play button
-    GameObject* pouse = nullptr;     // pause button
-    Animator* textanim = nullptr;    // "anim"; state "text-poem-animation"
-    std::vector<Text*> textcolor;    // the poem's lines
+    AudioSource* poem = nullptr;      // the recitation
+    std::vector<AudioSource*> lines;  // or the poem's lines, one voice each
+    std::vector<float> lineTimes;     // seconds from play to each line, and to the end
+    AudioSource* bksound = nullptr;   // the background music
+    GameObject* playy = nullptr;      // play button
+    GameObject* pouse = nullptr;      // pause button
+    Animator* textanim = nullptr;     // "anim"; state "text-poem-animation"
+    std::vector<Text*> textcolor;     // the poem's lines
 
     void start() override;
     void update() override;
 
     void play();
     void pousee();
+    void nextLine();  // the next line of the poem, and the one after it scheduled
+
+    bool reciting() const;
 
 private:
+    void stopVoices();                // every voice of the poem stops, no line pending
+    int nextLine_ = 0;                // the line nextLine says
     void showButtons(bool reciting);  // pause while reciting, play otherwise
     MissingRefs refs_;
 };

@@ -247,6 +247,9 @@ protected:
         return "";
     }
     std::string score() { return game.get<Text>("results/score").text(); }
+    AudioSource& prompt(int n) { return game.get<AudioSource>(round(n) + "/prompt"); }
+    AudioSource& word(int n) { return game.get<AudioSource>(round(n)); }
+    double untilTheWord(int n) { return prompt(n).clipLength() + questions().wordGap; }
     void answerRight(int n) {
         game.click(rightTile(n));
         game.advance(questions().nextDelay + 0.05);
@@ -264,17 +267,56 @@ TEST_F(QuizTest, TheClockAndTheFirstQuestionWaitForGo) {
     game.frames(1);
     EXPECT_FALSE(game.shown("Q2/go"));
     EXPECT_TRUE(game.shown(round(1)));
-    EXPECT_TRUE(game.get<AudioSource>(round(1)).isPlaying()) << "the word is said";
+    EXPECT_TRUE(prompt(1).isPlaying()) << "the question is said";
+    EXPECT_FALSE(word(1).isPlaying());
     EXPECT_LT(game.get<CountdownScript>("quiz").timer, 60);
     EXPECT_EQ(game.get<quizQuestion>(round(1)).answers.size(), 3u);
+    game.advance(untilTheWord(1) + 0.05);
+    EXPECT_FALSE(prompt(1).isPlaying());
+    EXPECT_TRUE(word(1).isPlaying()) << "then its word";
 
-    // The question mark and the asked picture say the word again.
-    game.advance(2);
-    game.click("Q2/ask again");
-    EXPECT_TRUE(game.get<AudioSource>(round(1)).isPlaying());
-    game.advance(2);
-    game.click(round(1) + "/asked");
-    EXPECT_TRUE(game.get<AudioSource>(round(1)).isPlaying());
+    // The question mark and the asked picture say both again, from the question, also while
+    // they are being said: the word waits for the question again.
+    for (const std::string& again : {std::string("Q2/ask again"), round(1) + "/asked"}) {
+        SCOPED_TRACE(again);
+        game.click(again);
+        EXPECT_TRUE(prompt(1).isPlaying());
+        EXPECT_FALSE(word(1).isPlaying());
+        game.advance(untilTheWord(1) - 0.1);
+        EXPECT_FALSE(word(1).isPlaying());
+        game.advance(0.15);
+        EXPECT_TRUE(word(1).isPlaying());
+    }
+}
+
+// A tap on a tile while the question is being said stops it and its word: the answer is
+// sounded over nothing. A time-out while it is said takes the word off with the question.
+TEST_F(QuizTest, AnAnswerOrTheTimeOutStopsTheQuestionBeforeItsWord) {
+    struct Case {
+        const char* name;
+        bool right;         // the tile tapped: the right one or a wrong one
+        const char* sound;  // what is heard then; none: the time runs out instead
+    };
+    for (const Case& c : {Case{"right", true, "sounds/right"}, Case{"wrong", false, "sounds/wrong"},
+                          Case{"time-out", false, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        open();
+        game.click("Q2/go");
+        game.advance(1);
+        if (c.sound) {
+            game.click(c.right ? rightTile(1) : wrongTile(1));
+        } else {
+            game.get<CountdownScript>("quiz").timer = 0;
+        }
+        game.frames(1);
+        EXPECT_FALSE(prompt(1).isPlaying());
+        if (c.sound) {
+            EXPECT_TRUE(game.get<AudioSource>(c.sound).isPlaying());
+        }
+        game.advance(untilTheWord(1));
+        EXPECT_FALSE(word(1).isPlaying());
+        EXPECT_EQ(word(1).playCount(), 0u) << "the word is never said";
+    }
 }
 
 TEST_F(QuizTest, AWrongTileIsSoundedAndFadesOutAndTheRightOneMovesOn) {
@@ -296,7 +338,7 @@ TEST_F(QuizTest, AWrongTileIsSoundedAndFadesOutAndTheRightOneMovesOn) {
     game.advance(0.1);
     EXPECT_FALSE(game.shown(round(1)));
     EXPECT_TRUE(game.shown(round(2)));
-    EXPECT_TRUE(game.get<AudioSource>(round(2)).isPlaying());
+    EXPECT_TRUE(prompt(2).isPlaying()) << "the next question is said";
     EXPECT_EQ(questions().score, 0) << "right only at the second try";
 }
 
@@ -362,7 +404,7 @@ TEST_F(QuizTest, TheRetryGivesTenSecondsFromGoOnTheSameQuestion) {
     game.advance(2);
     EXPECT_FLOAT_EQ(game.get<CountdownScript>("quiz").timer, 10);
     game.click("Q2/go");
-    EXPECT_TRUE(game.get<AudioSource>(round(2)).isPlaying()) << "the question again";
+    EXPECT_TRUE(prompt(2).isPlaying()) << "the question again";
     answerRight(2);
     EXPECT_TRUE(game.shown(round(3)));
     EXPECT_EQ(questions().score, 2);

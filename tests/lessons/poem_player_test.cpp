@@ -16,12 +16,16 @@ namespace zorano::testing {
 namespace {
 
 using lessons::mypoemplayer;
+using lessons::player;
 
 class PoemPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override { game.loadScene("poem"); }
     AudioSource& music() { return game.get<AudioSource>("music"); }
-    AudioSource& recitation() { return game.get<AudioSource>("recitation"); }
+    player& reciter() { return game.get<player>("player"); }
+    AudioSource& line(int k) { return *reciter().lines.at(k); }  // from 0
+    AudioSource& recitation() { return line(0); }
+    double recitationEnd() { return reciter().lineTimes.back(); }
     Animator& text() { return game.get<Animator>("Canvas/text"); }
     Game game;
 };
@@ -66,19 +70,51 @@ TEST_F(PoemPlayerTest, IllustrationsShowOneAtATimeOnTheirTimetable) {
     }
 }
 
-TEST_F(PoemPlayerTest, ThePicturesEndWithTheRecitationStopWithItAndStartAgainWithIt) {
+// The poem is said line by line, each line when the first of its five pictures comes and
+// done before the next line; the pictures end when the recitation does.
+TEST_F(PoemPlayerTest, EachLineIsSaidWithItsFivePictures) {
     auto& sequencer = game.get<mypoemplayer>("sequencer");
-    EXPECT_NEAR(sequencer.poemTime[20], recitation().clipLength(), 0.05);
+    ASSERT_EQ(reciter().lines.size(), 4u);
+    ASSERT_EQ(reciter().lineTimes.size(), 5u) << "a time for each line and the end";
+    EXPECT_FLOAT_EQ(recitationEnd(), sequencer.poemTime[20]);
+    const double origin = game.now() + 3;
+    game.advanceTo(origin);
     game.click("Canvas/play");
-    game.advance(2);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE("line " + std::to_string(k + 1));
+        const double start = reciter().lineTimes[k];
+        EXPECT_FLOAT_EQ(start, sequencer.poemTime[5 * k]) << "with its first picture";
+        EXPECT_LE(start + line(k).clipLength(), reciter().lineTimes[k + 1]) << "said in time";
+        game.advanceTo(origin + start + 0.02);
+        EXPECT_EQ(shownIllustrations(sequencer), std::to_string(5 * k + 1));
+        for (int other = 0; other < 4; ++other)
+            EXPECT_EQ(line(other).isPlaying(), other == k) << "line " << other + 1;
+        EXPECT_FALSE(game.shown("Canvas/play")) << "reciting, also between lines";
+    }
+    game.advanceTo(origin + recitationEnd() - 0.05);
+    EXPECT_FALSE(game.shown("Canvas/play")) << "until the last picture goes";
+    game.advanceTo(origin + recitationEnd() + 0.05);
+    EXPECT_TRUE(game.shown("Canvas/play"));
+    EXPECT_EQ(shownIllustrations(sequencer), "");
+}
+
+TEST_F(PoemPlayerTest, PauseStopsTheVoiceAndThePicturesAndPlayStartsThemAgainFromTheTop) {
+    auto& sequencer = game.get<mypoemplayer>("sequencer");
+    game.click("Canvas/play");
+    game.advance(reciter().lineTimes[1] + 0.5);  // into the second line
+    EXPECT_TRUE(line(1).isPlaying());
     EXPECT_NE(shownIllustrations(sequencer), "");
     game.click("Canvas/pause");
     EXPECT_EQ(shownIllustrations(sequencer), "");
-    game.advance(10);
+    game.advance(recitationEnd());
     EXPECT_EQ(shownIllustrations(sequencer), "") << "nothing left pending";
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(line(k).isPlaying()) << "line " << k + 1;
+    EXPECT_EQ(line(2).playCount(), 0u) << "the third line never came";
     game.click("Canvas/play");
     game.frames(2);
     EXPECT_EQ(shownIllustrations(sequencer), "1");
+    EXPECT_TRUE(line(0).isPlaying());
+    EXPECT_LT(line(0).position(), 0.1);
 }
 
 TEST_F(PoemPlayerTest, TheHomeButtonGoesHome) {
@@ -117,8 +153,8 @@ TEST_F(PoemPlayerTest, PlayPausesTheMusicAndPauseStopsThePoemAndBringsTheMusicBa
 
 TEST_F(PoemPlayerTest, APoemThatEndsByItselfBringsPlayBackAndLeavesTheMusicPaused) {
     game.click("Canvas/play");
-    game.advance(recitation().clipLength() + 0.1);
-    EXPECT_FALSE(recitation().isPlaying());
+    game.advance(recitationEnd() + 0.1);
+    EXPECT_FALSE(line(3).isPlaying());
     EXPECT_TRUE(game.shown("Canvas/play"));
     EXPECT_FALSE(game.shown("Canvas/pause"));
     EXPECT_FALSE(text().getBool("anim"));

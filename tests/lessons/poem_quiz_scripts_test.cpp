@@ -1,11 +1,18 @@
-// The poem and quiz scenes play through the zorano runner with their run scripts.
+// The poem and quiz scenes play through the zorano runner with their run scripts, and say
+// what they show.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "platform/audio.h"
+#include "platform/rtl_text.h"
+#include "platform/ui.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -51,6 +58,45 @@ TEST(PoemQuizScripts, EachScenePlaysToItsEndThroughTheRunner) {
         EXPECT_EQ(run.trace.find(" log warning"), std::string::npos) << run.trace;
         EXPECT_EQ(run.trace.find(" log error"), std::string::npos) << run.trace;
         EXPECT_NE(run.trace.find("quit -"), std::string::npos);
+    }
+}
+
+// What each clip of content/sounds.tsv says, by clip name (the Persian voice's rows).
+std::map<std::string, std::string> spokenTexts() {
+    std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/content/sounds.tsv");
+    std::map<std::string, std::string> said;
+    for (std::string row; std::getline(in, row);) {
+        size_t name = row.find('\t'), kind = row.find('\t', name + 1);
+        if (row.empty() || row[0] == '#' || kind == std::string::npos) continue;
+        if (row.substr(name + 1, kind - name - 1) == "say")
+            said[row.substr(0, name)] = row.substr(kind + 1);
+    }
+    return said;
+}
+
+// A child who cannot read hears the words on the screen: each poem line, each quiz question.
+TEST(PoemQuizScripts, TheVoicesSayTheTextsOnTheScreen) {
+    struct Case {
+        const char* scene;
+        std::string text;   // the object with the text shown
+        std::string voice;  // the object with the voice that says it
+    };
+    std::vector<Case> cases;
+    for (int k = 1; k <= 4; ++k)
+        cases.push_back({"poem", "Canvas/text/line" + std::to_string(k),
+                         "recitation/line" + std::to_string(k)});
+    for (int n = 1; n <= 5; ++n) {
+        std::string question = "Q2/questions/" + std::to_string(n) + "/prompt";
+        cases.push_back({"quiz", question, question});
+    }
+    const auto said = spokenTexts();
+    Game game;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.text);
+        game.loadScene(c.scene);
+        const std::string clip = game.get<AudioSource>(c.voice).clip();
+        ASSERT_TRUE(said.count(clip)) << clip << " is no spoken row of content/sounds.tsv";
+        EXPECT_EQ(displayOrder(said.at(clip)), game.get<Text>(c.text).text()) << clip;
     }
 }
 
