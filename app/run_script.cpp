@@ -216,7 +216,7 @@ void applyAction(Engine& engine, const ScriptAction& a) {
                                 a.path + "\"");
                 break;
             }
-            b->click();
+            engine.tapButton(*b);  // as a tap on it: not through a board drawn over it
             break;
         }
         case K::type: {

@@ -73,6 +73,15 @@ def audio(clip, length, **more):
     return {"type": "AudioSource", "clip": clip, "length": length, **more}
 
 
+def says(clip, length, path, size):
+    """What a tap on the object says: its voice, and a wiggle while it speaks."""
+    return [audio(clip, length),
+            {"type": "Rig", "animation": "idle", "loop": True,
+             "animations": {"play": length, "idle": 1}, "motions": {"play": "wiggle"}},
+            {"type": "BoxCollider2D", "size": size},
+            {"type": "touchmain", "touch": path, "timerr": length}]
+
+
 def manager(puzzle_count, move, animtime, complete_clip, complete_length, **refs):
     fields = {"type": "GameManager", "PuzzleCount": puzzle_count, "move": move,
               "CurPuzzleCount": 0, "animtime": animtime}
@@ -97,7 +106,9 @@ def word_scene(word, index, count, scene, next_scene):
                f"picture; the manager cheers and moves on to the sentence \""
                f"{' '.join(word.sentence)}\", whose {m} word cards go onto their places; then "
                f"the way on to \"{next_scene}\" shows and opens it by itself after "
-               f"{NEXT_AFTER:g} s. The back key goes to the letter menu.")
+               f"{NEXT_AFTER:g} s. A tap on the taught letter says it, on the picture or the question "
+               f"mark the word. The home button goes to the home menu, the back key to the "
+               f"letter menu.")
 
     pieces = []
     for i, letter in enumerate(word.letters):
@@ -158,14 +169,19 @@ def word_scene(word, index, count, scene, next_scene):
         {"name": "transitions",
          "components": [{"type": "Animator", "state": "kalame1",
                          "lengths": {"k1toj1": 1.5, "j1tok2": 1.5, "k2toj2": 1.5}}]},
-        {"name": "letter", "position": [-7, 3.6],
-         "comment": f"The letter this word teaches: {word.letter}.",
+        {"name": "letter", "position": [-5.8, 3.6],
+         "comment": f"The letter this word teaches: {word.letter}; a tap says it.",
          "components": [{"type": "Animator", "state": "intro",
                          "lengths": {"intro": 2, "idle": 1},
                          "motions": {"intro": "pop", "idle": "pulse"}},
-                        sprite(f"letter-{taught}")]},
-        {"name": "picture", "position": [0, 3.4], "components": [sprite(f"{key}-picture", 1)]},
-        {"name": "QMark", "position": [2, 4.2], "components": [sprite("question-mark", 2)]},
+                        sprite(f"letter-{taught}"),
+                        *says(f"letter-{taught}", 0.8, "letter", [2, 2])]},
+        {"name": "picture", "position": [0, 3.4], "comment": "A tap says the word.",
+         "components": [sprite(f"{key}-picture", 1),
+                        *says(f"{key}-complete", 1.6, "picture", [2.6, 2.6])]},
+        {"name": "QMark", "position": [2, 4.2], "comment": "A tap says the word.",
+         "components": [sprite("question-mark", 2),
+                        *says(f"{key}-complete", 1.6, "QMark", [1.4, 1.4])]},
         {"name": "word", "position": [0, WORD_Y],
          "components": [{"type": "Animator", "state": "kalame", "lengths": {"kalame": 2}}],
          "children": [
@@ -206,7 +222,7 @@ def word_scene(word, index, count, scene, next_scene):
                               "animations": {"arrow": 1, "idle": 2},
                               "motions": {"idle": "bob", "arrow": "pulse"}},
                              sprite("dog-pointing", 1)]}]},
-        {"name": "stars", "active": False, "position": [-3.8, 3.6], "scale": [0.6, 0.6, 1],
+        {"name": "stars", "active": False, "position": [-3.0, 3.6], "scale": [0.6, 0.6, 1],
          "components": [sprite("stars", 5)]},
         {"name": "coins", "active": False, "position": [7, 4],
          "components": [sprite("coins", 6)]},
@@ -246,6 +262,13 @@ def word_scene(word, index, count, scene, next_scene):
         {"name": "fast2", "active": False, "position": [8, -4.3], "components": skip},
         {"name": "loader", "components": [{"type": "golayout"}]},
         {"name": "back", "components": [{"type": "bk", "sceneName": "main"}]},
+        {"name": "bookmark", "comment": "The letter menu's continue button comes back here.",
+         "components": [{"type": "LessonBookmark"}]},
+        {"name": "Canvas", "children": [
+            {"name": "home", "position": [-860, 450],
+             "components": [{"type": "Image", "sprite": "button-home"},
+                            {"type": "Button", "onClick": [
+                                {"target": "loader", "call": "go2LevelAsync", "arg": "intro2"}]}]}]},
         {"name": "sounds",
          "children": [
              {"name": "place", "components": [audio("letter-placed", 0.5)]},

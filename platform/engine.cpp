@@ -4,8 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/layout.h"
 #include "platform/log.h"
 #include "platform/memory_stores.h"
+#include "platform/motion.h"
 #include "platform/physics.h"
 #include "platform/recording_services.h"
 #include "platform/render.h"
@@ -289,6 +291,57 @@ GameObject* Engine::pointerTarget(Vec2 screen) {
     return best;
 }
 
+Vec2 Engine::canvasSize() const {
+    const auto& d = options_.device;
+    const float h = static_cast<float>(std::max(d.screenHeight, 1));
+    return {kCanvasHeight * static_cast<float>(std::max(d.screenWidth, 1)) / h, kCanvasHeight};
+}
+
+namespace {
+constexpr float kTappableAlpha = 0.5f;
+}
+
+UiTap Engine::uiTapAt(Vec2 screen, GameObject** hit) {
+    if (hit) *hit = nullptr;
+    const Vec2 canvas = canvasSize();
+    const float unit =
+        static_cast<float>(std::max(options_.device.screenHeight, 1)) / kCanvasHeight;
+    const Vec2 at{screen.x / unit - canvas.x / 2, screen.y / unit - canvas.y / 2};
+    std::vector<GameObject*> all;
+    collectObjects(all);
+    // Drawn in scene order: the last one drawn is on top.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        GameObject& o = **it;
+        if (o.destroyed() || !o.activeInHierarchy() || !isUiElement(o)) continue;
+        // Less than half drawn (a motion fading it out, or not yet in): what is under it shows
+        // through and takes the tap.
+        if (poseOf(o).alpha < kTappableAlpha) continue;
+        const Rect r = uiBox(o, canvas, pictureSize_);
+        if (at.x < r.x || at.x >= r.x + r.width || at.y < r.y || at.y >= r.y + r.height) continue;
+        UiTap tap = uiTapOf(o);
+        if (tap.kind == UiTap::Kind::none) continue;
+        if (hit) *hit = &o;
+        return tap;
+    }
+    return {};
+}
+
+bool Engine::tapButton(Button& button) {
+    if (!button.isActiveAndEnabled()) return button.click();  // traced as ignored
+    const Vec2 canvas = canvasSize();
+    const float unit =
+        static_cast<float>(std::max(options_.device.screenHeight, 1)) / kCanvasHeight;
+    const Rect r = uiBox(button.object(), canvas, pictureSize_);
+    const Vec2 middle{(r.x + r.width / 2 + canvas.x / 2) * unit,
+                      (r.y + r.height / 2 + canvas.y / 2) * unit};
+    GameObject* hit = nullptr;
+    UiTap tap = uiTapAt(middle, &hit);
+    if (tap.kind == UiTap::Kind::button && tap.component == &button) return button.click();
+    traceLine("click", &button.object(),
+              "(ignored: under " + (hit ? quotePath(hit->path()) : std::string("the world")) + ")");
+    return false;
+}
+
 void Engine::phasePointer() {
     auto send = [this](GameObject* target, void (Component::*hook)()) {
         if (!target) return;
@@ -314,6 +367,17 @@ void Engine::phasePointer() {
             case PointerAction::down: {
                 input_.held_ = true;
                 downThisFrame = true;
+                pressedButton_ = 0;
+                GameObject* element = nullptr;
+                const UiTap tap = uiTapAt(ev.screen, &element);
+                if (tap.kind != UiTap::Kind::none && tap.kind != UiTap::Kind::world) {
+                    // The UI takes it, or a board drawn over the world stops it.
+                    pointerTarget_ = nullptr;
+                    pointerTargetCollider_ = 0;
+                    if (tap.kind == UiTap::Kind::button) pressedButton_ = tap.component->id();
+                    traceLine("pointer-down", element, point(ev.screen));
+                    break;
+                }
                 pointerTarget_ = pointerTarget(ev.screen);
                 pointerTargetCollider_ = 0;
                 if (pointerTarget_) {
@@ -331,6 +395,15 @@ void Engine::phasePointer() {
                 break;
             case PointerAction::up: {
                 input_.held_ = false;
+                if (pressedButton_) {  // a click when it comes up on the button it went down on
+                    auto* pressed = dynamic_cast<Button*>(live(std::exchange(pressedButton_, 0)));
+                    const UiTap tap = uiTapAt(ev.screen);
+                    traceLine("pointer-up", pressed ? &pressed->object() : nullptr,
+                              point(ev.screen));
+                    if (pressed && tap.kind == UiTap::Kind::button && tap.component == pressed)
+                        pressed->click();
+                    break;
+                }
                 GameObject* t = targetValid() ? pointerTarget_ : nullptr;
                 traceLine("pointer-up", t, point(ev.screen));
                 pointerTarget_ = nullptr;
@@ -440,7 +513,12 @@ void Engine::switchScene(std::unique_ptr<SceneData> next, const std::string& nam
 bool Engine::loadScene(const std::string& name) {
     traceLine("load", nullptr, name);
     pendingLoad_ = name;
-    return std::filesystem::exists(options_.scenesDir / (name + ".json"));
+    return hasScene(name);
+}
+
+bool Engine::hasScene(const std::string& name) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(options_.scenesDir / (name + ".json"), ec);
 }
 
 std::shared_ptr<const LoadOperation> Engine::loadSceneAsync(const std::string& name) {

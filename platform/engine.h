@@ -12,7 +12,10 @@
 //   4. fixed     - fixed steps of 0.02 s of game time while enough time has accumulated (at
 //                  most 17 per frame): every fixed-step update, then the trigger overlaps
 //   5. pointer   - queued pointer events: down, moves, up; then a drag for a held pointer
-//                  that did not go down in this frame; then focus changes
+//                  that did not go down in this frame; then focus changes. A press goes to the
+//                  topmost UI element drawn under it that takes or stops taps (a button is
+//                  clicked when the pointer comes up on it again), and only where there is
+//                  none to the topmost collider under it
 //   6. update    - every per-frame update (facilities like audio and rigs advance here too)
 //   7. steps     - timed steps that are due, then sequences whose wait is over
 //   8. end       - sequences waiting for the end of the frame; destroyed objects are freed; a
@@ -49,6 +52,7 @@
 #include "platform/services.h"
 #include "platform/task.h"
 #include "platform/trace.h"
+#include "platform/ui.h"
 
 namespace zorano {
 
@@ -122,6 +126,7 @@ public:
 
     // Scenes.
     bool loadScene(const std::string& name);  // at the end of this frame; false: no such file
+    bool hasScene(const std::string& name) const;  // a scene file of that name exists
     std::shared_ptr<const LoadOperation> loadSceneAsync(const std::string& name);
     void reloadScene() { loadScene(activeScene_); }
     const std::string& activeSceneName() const { return activeScene_; }
@@ -169,6 +174,16 @@ public:
         std::string text;
     };
     const std::vector<Label>& labels() const { return labels_; }  // the last frame's labels
+    // The canvas's pointer rule (platform/ui.h): what a tap at `screen` (pixels, lower left
+    // origin) goes to among the UI elements drawn there, topmost first; none when the tap
+    // reaches the world's colliders. `hit` is set to the element that decided.
+    UiTap uiTapAt(Vec2 screen, GameObject** hit = nullptr);
+    // A click on a button as a tap on the middle of its box: a button that is hidden or covered
+    // there by something drawn above it takes none (traced as ignored).
+    bool tapButton(Button& button);
+    void setPictureSize(PictureSize sizes) { pictureSize_ = std::move(sizes); }
+    const PictureSize& pictureSize() const { return pictureSize_; }
+    Vec2 canvasSize() const;      // 1080 units high, as wide as the screen's shape makes it
     void setFocus(bool focused);  // the app gains or loses focus (delivered in the pointer phase)
     void setInputPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
@@ -239,6 +254,8 @@ private:
     std::mt19937 random_;
     GameObject* pointerTarget_ = nullptr;
     std::uint64_t pointerTargetCollider_ = 0;
+    std::uint64_t pressedButton_ = 0;  // a button a queued tap went down on
+    PictureSize pictureSize_;
     std::optional<bool> focusQueued_;
     std::function<void()> pump_;
     std::unique_ptr<Camera> fallbackCamera_;

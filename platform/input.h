@@ -1,6 +1,7 @@
 #pragma once
 // Pointer and key input. The backend (window or run script) queues raw events; the engine hands
 // them out in the pointer phase of the next frame. Keys are "pressed in this frame" facts.
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -22,7 +23,10 @@ public:
     void queueSpaceReleased() { spaceQueued_ = true; }
 
     // Read by components during a frame.
-    bool backKeyPressed() const { return back_; }    // the Android back key (Escape)
+    bool backKeyPressed() const { return back_; }  // the Android back key (Escape)
+    // The back key does one thing a press: the handler that acts on it takes it, and the
+    // handlers after it in the frame find it not pressed. True when it was there to take.
+    bool takeBackKey() { return std::exchange(back_, false); }
     bool spaceReleased() const { return space_; }    // a keyboard's space key went up
     Vec2 pointerScreen() const { return pointer_; }  // where the pointer is (or was last)
     bool pointerHeld() const { return held_; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/layout.h"
+#include "platform/motion.h"
+#include "platform/physics.h"
 
 namespace zorano {
 
@@ -52,6 +55,7 @@ void Image::describe(Describe<Image>& d) {
     d.setting("sprite", &Image::sprite_);
     d.setting("color", &Image::color_);
     d.setting("size", &Image::size_);
+    d.setting("raycastTarget", &Image::raycastTarget_);
 }
 
 void Image::setSprite(const std::string& sprite) {
@@ -162,6 +166,67 @@ void VideoPlayer::onActiveChanged(bool active) {
     } else if (active && playOnAwake_) {
         play();
     }
+}
+
+// ---- the canvas's pointer rule ------------------------------------------------------------
+
+bool isUiElement(const GameObject& o) {
+    return o.get<Image>() || o.get<Text>() || o.get<Button>() || o.get<Slider>() ||
+           o.get<InputField>() || o.get<VideoPlayer>();
+}
+
+namespace {
+bool hasLiveCollider(const GameObject& o) {
+    for (auto* c : o.getAll<Collider2D>())
+        if (c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+UiTap buttonTap(Button& b) {
+    if (b.isActiveAndEnabled() && b.interactable()) return {UiTap::Kind::button, &b};
+    return {UiTap::Kind::stopped, nullptr};  // a button that cannot be pressed still covers
+}
+}  // namespace
+
+UiTap uiTapOf(const GameObject& o) {
+    if (auto* b = o.get<Button>(); b && b->enabled()) return buttonTap(*b);
+    if (auto* s = o.get<Slider>(); s && s->enabled()) return {UiTap::Kind::slider, s};
+    if (auto* f = o.get<InputField>(); f && f->enabled()) return {UiTap::Kind::field, f};
+    if (auto* v = o.get<VideoPlayer>(); v && v->enabled() && v->isPlaying())
+        return {UiTap::Kind::stopped, nullptr};  // its poster covers the screen
+    auto* image = o.get<Image>();
+    if (!image || !image->enabled() || !image->raycastTarget()) return {};
+    if (hasLiveCollider(o)) return {UiTap::Kind::world, nullptr};
+    // A picture on a button (its caption, an icon) presses the button.
+    for (GameObject* p = o.parent(); p; p = p->parent())
+        if (auto* b = p->get<Button>(); b && b->enabled()) return buttonTap(*b);
+    return {UiTap::Kind::stopped, nullptr};
+}
+
+Rect uiBox(const GameObject& o, Vec2 canvas, const PictureSize& picture) {
+    const Pose pose = poseOf(o);
+    auto* image = o.get<Image>();
+    Vec2 size = image                 ? image->size()
+                : o.get<Slider>()     ? Vec2{400, 40}
+                : o.get<InputField>() ? Vec2{500, 80}
+                                      : Vec2{100, 100};
+    if (image && (size.x <= 0 || size.y <= 0)) {
+        std::optional<Vec2> art;
+        if (picture && image->enabled() && !image->sprite().empty()) art = picture(image->sprite());
+        size = art ? *art : Vec2{100, 100};
+    }
+    if (auto* layout = o.get<Layout>()) {
+        Rect r = layout->placed(canvas);
+        r.x += pose.dx * 100;
+        r.y += pose.dy * 100;
+        return r;
+    }
+    if (auto* video = o.get<VideoPlayer>(); video && video->isPlaying())
+        return {-canvas.x / 2, -canvas.y / 2, canvas.x, canvas.y};
+    Vec3 p = o.transform().position();
+    Vec3 sc = o.transform().lossyScale();
+    const float w = std::abs(size.x * sc.x) * pose.scale, h = std::abs(size.y * sc.y) * pose.scale;
+    return {p.x + pose.dx * 100 - w / 2, p.y + pose.dy * 100 - h / 2, w, h};
 }
 
 }  // namespace zorano

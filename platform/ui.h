@@ -1,6 +1,8 @@
 #pragma once
 // UI models: texts, images, buttons, sliders, input fields and the video player. Their state is
 // what the child would see; every change is traced.
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/component.h"
@@ -49,11 +51,15 @@ public:
     // The size in canvas units; {0, 0} (the default) is its picture's own size in pixels.
     Vec2 size() const { return size_; }
     void setSize(Vec2 size);
+    // A drawn image takes the taps on its box (for the button it belongs to, or for nothing),
+    // so that what it covers gets none; false lets them through.
+    bool raycastTarget() const { return raycastTarget_; }
 
 private:
     std::string sprite_;
     Color color_ = Color::white();
     Vec2 size_{0, 0};
+    bool raycastTarget_ = true;
 };
 
 class Button : public Component {
@@ -122,5 +128,33 @@ private:
     bool playing_ = false;
     double time_ = 0;
 };
+
+// ---- the canvas's pointer rule ------------------------------------------------------------
+// A tap goes to the topmost UI element drawn under it that takes or stops taps; only when there
+// is none does it reach the world's colliders. Hidden elements (themselves or a parent hidden,
+// or faded out by a motion) are not drawn and take nothing.
+
+// What a tap on a shown element's box does.
+struct UiTap {
+    enum class Kind {
+        none,     // lets it through: a text, an image that takes no taps
+        button,   // presses `component`: the element's button, or that of the nearest parent
+        slider,   // drags `component`
+        field,    // focuses `component`, an input field
+        world,    // goes on to the world's colliders (an image that carries a collider)
+        stopped,  // stops here: a board or panel over what is under it
+    };
+    Kind kind = Kind::none;
+    Component* component = nullptr;
+};
+
+bool isUiElement(const GameObject& o);
+UiTap uiTapOf(const GameObject& o);
+
+// Where an element stands, in canvas units (lower left corner and size) on a canvas of `canvas`
+// units, at its pose; `picture` gives a picture's size in pixels when it is known (an image
+// without a size is as large as its picture, else 100 by 100).
+using PictureSize = std::function<std::optional<Vec2>(const std::string& sprite)>;
+Rect uiBox(const GameObject& o, Vec2 canvas, const PictureSize& picture);
 
 }  // namespace zorano

@@ -1,5 +1,7 @@
 #include "shell/back_key.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "shell/scene_ref.h"
@@ -15,6 +17,10 @@ constexpr const char* kExitHint = "برای خروج  لظفا دوبار لمس
 bool backPressed(Component& c) {
     return c.engine().input().backKeyPressed();
 }
+
+bool takeBack(Component& c) {
+    return c.engine().input().takeBackKey();
+}
 }  // namespace
 
 void BackAndroid::describe(Describe<BackAndroid>& d) {
@@ -22,7 +28,7 @@ void BackAndroid::describe(Describe<BackAndroid>& d) {
 }
 
 void BackAndroid::update() {
-    if (!backPressed(*this)) return;
+    if (!takeBack(*this)) return;
     if (ParentLeveleName == "Quit")
         engine().quit();
     else
@@ -34,20 +40,35 @@ void bk::describe(Describe<bk>& d) {
 }
 
 void bk::update() {
-    if (backPressed(*this)) engine().loadScene(sceneName);
+    if (takeBack(*this)) engine().loadScene(sceneName);
 }
 
 void bk2::update() {
-    if (backPressed(*this)) engine().loadScene("main2");
+    if (takeBack(*this)) engine().loadScene("main2");
 }
 
 void backformain::describe(Describe<backformain>& d) {
     d.setting("quitobject", &backformain::quitobject);
     d.setting("msge", &backformain::msge);
+    d.setting("popups", &backformain::popups);
+}
+
+GameObject* backformain::openPopup() const {
+    if (popups.empty()) return nullptr;
+    const auto all = engine().objects();  // the last shown in scene order is drawn on top
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->activeInHierarchy() &&
+            std::find(popups.begin(), popups.end(), *it) != popups.end())
+            return *it;
+    return nullptr;
 }
 
 void backformain::update() {
-    if (!backPressed(*this)) return;
+    if (!takeBack(*this)) return;
+    if (GameObject* popup = openPopup()) {  // a pop-up closes first, like its close button
+        hide(popup);
+        return;
+    }
     if (iQuit) {
         engine().quit();
         return;
@@ -69,7 +90,7 @@ void ClickAgainForExit::describe(Describe<ClickAgainForExit>& d) {
 }
 
 void ClickAgainForExit::update() {
-    if (timing_ || !backPressed(*this)) return;
+    if (timing_ || !takeBack(*this)) return;
     show(quitobject);
     startSequence(doublePressTimer());
 }

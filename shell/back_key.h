@@ -1,8 +1,10 @@
 #pragma once
 // The Android back key, tested as pressed in the current frame. One handler sits in each scene
 // and decides what the key does there: go to a parent scene, close the app, or close it only
-// after a second press while the exit hint shows.
+// after a second press while the exit hint shows. The handler that acts on a press takes it
+// (Input::takeBackKey): a press does one thing, whoever comes after it in the frame.
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -34,7 +36,8 @@ public:
 };
 
 // The home menu: the first press shows the exit hint for 3 s; a press while it shows closes
-// the app.
+// the app. While one of `popups` is shown, a press closes it instead (the topmost first), as
+// its close button would: the back key leaves a pop-up before it leaves the menu.
 class backformain : public Component {
 public:
     static void describe(Describe<backformain>& d);
@@ -42,9 +45,11 @@ public:
 
     GameObject* quitobject = nullptr;  // the exit hint
     GameObject* msge = nullptr;        // carried by the scenes, unused
+    std::vector<GameObject*> popups;   // the menu's pop-ups and panels
     bool iQuit = false;
 
 private:
+    GameObject* openPopup() const;
     Task hintTimer();
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/ui.h"
 #include "shell/scene_ref.h"
 
@@ -28,6 +29,34 @@ void LevelLoader::describe(Describe<LevelLoader>& d) {
     d.setting("slider", &LevelLoader::slider);
     d.op("LoadLevel", &LevelLoader::LoadLevel);
     d.op("LoadLevelFromGame", &LevelLoader::LoadLevelFromGame);
+    d.op("ContinueFromGame", &LevelLoader::ContinueFromGame);
+}
+
+void LevelLoader::ContinueFromGame(std::string first) {
+    const std::string last = engine().prefs().getString(kLastLessonKey);
+    const bool known = isLessonSceneName(last) && engine().hasScene(last);
+    if (!last.empty() && !known)
+        devlog::warning("continue: the stored last lesson \"" + last +
+                        "\" is no lesson scene; going to " + first);
+    LoadLevelFromGame(known ? last : first);
+}
+
+bool isLessonSceneName(const std::string& name) {
+    auto digits = [&](std::size_t from, std::size_t to) {
+        if (from >= to || name[from] == '0') return false;
+        for (std::size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return to - from <= 4;
+    };
+    if (name.size() < 2 || name[0] != 'L') return false;
+    const std::size_t dash = name.find('-');
+    if (dash == std::string::npos) return digits(1, name.size());
+    return digits(1, dash) && digits(dash + 1, name.size());
+}
+
+void LessonBookmark::start() {
+    const std::string& scene = engine().activeSceneName();
+    if (isLessonSceneName(scene)) engine().prefs().setString(kLastLessonKey, scene);
 }
 
 void LevelLoader::LoadLevel(std::string scene) {

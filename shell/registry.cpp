@@ -29,6 +29,7 @@ void registerComponents(ComponentRegistry& r) {
     r.add<GoLayoutWithHelp>("GoLayoutWithHelp");
     r.add<gotoint>("gotoint");
     r.add<goToLevel>("goToLevel");
+    r.add<LessonBookmark>("LessonBookmark");
     r.add<LevelLoader>("LevelLoader");
     r.add<loading>("loading");
     r.add<loadscene>("loadscene");

@@ -1,6 +1,8 @@
 #include "shell/slides.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -58,6 +60,10 @@ GameObject* SlideManager::findNamed(const std::string& name) const {
 }
 
 void SlideManager::start() {
+    prepare();
+}
+
+void SlideManager::prepare() {
     GameObject* managerObject = engine().find("manager");
     manager = managerObject ? managerObject->get<MainAppController>() : nullptr;
     switch (mySliding) {
@@ -85,6 +91,28 @@ void SlideManager::start() {
         case Slider::manager:
             break;
     }
+}
+
+void SlideManager::update() {
+    // The shown slide answers the back key (hidden slides do not run).
+    if (mySliding == Slider::manager || !engine().input().takeBackKey()) return;
+    std::vector<SlideManager*> slides;  // in scene order: the order they are shown in
+    for (GameObject* o : engine().objects())
+        for (auto* s : o->getAll<SlideManager>())
+            if (s->mySliding != Slider::manager) slides.push_back(s);
+    auto self = std::find(slides.begin(), slides.end(), this);
+    if (self == slides.begin() || self == slides.end()) {
+        engine().loadScene("intro2");  // from the first slide: home
+        return;
+    }
+    hide(&object());
+    if (mySliding == Slider::slide3 && manager) {  // its buttons go with it
+        hide(manager->giftButton());
+        hide(manager->videoButton());
+    }
+    SlideManager* before = *(self - 1);
+    show(&before->object());
+    before->prepare();
 }
 
 void SlideManager::answer(int a) {

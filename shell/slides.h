@@ -19,6 +19,9 @@ public:
 
     static void describe(Describe<SlideManager>& d);
     void start() override;
+    // The shown slide's: the back key steps back one slide (the slide before it is prepared
+    // again, as when it first started); on the first slide it leaves for the home menu.
+    void update() override;
     void answer(int a);  // the answer buttons, 0 to 7
 
     Slider mySliding = Slider::slide1;
@@ -36,6 +39,7 @@ public:
 
 private:
     GameObject* findNamed(const std::string& name) const;
+    void prepare();
 };
 
 // Sends the app on to the home menu "intro2" as it starts.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <numbers>
 #include <optional>
 #include <span>
 
@@ -42,21 +41,11 @@ std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255));
 }
 
-float ease(float f) {
-    f = clamp01(f);
-    return 1 - (1 - f) * (1 - f);
-}
-
 // A friendly pale colour per name, so that neighbouring placeholders can be told apart.
 SDL_Color paleColour(const std::string& name) {
     std::size_t h = std::hash<std::string>{}(name);
     auto part = [&](int shift) { return static_cast<std::uint8_t>(170 + ((h >> shift) & 63)); };
     return {part(0), part(8), part(16), 255};
-}
-
-Pose compose(const Pose& outer, const Pose& inner) {
-    return {outer.dx + inner.dx, outer.dy + inner.dy, outer.scale * inner.scale,
-            outer.angle + inner.angle, outer.alpha * inner.alpha};
 }
 
 bool opaque(SDL_Surface* s) {
@@ -151,43 +140,6 @@ GameArea letterbox(int windowWidth, int windowHeight) {
     a.h = std::max(1, static_cast<int>(std::lround(a.h * r)));
     a.y = (windowHeight - a.h) / 2;
     return a;
-}
-
-bool knownMotion(std::string_view m) {
-    for (std::string_view k : {"bob", "wiggle", "pop", "spin", "fade", "appear", "slide", "pulse",
-                               "shake", "hide", "still"})
-        if (m == k) return true;
-    return false;
-}
-
-Pose motionPose(std::string_view m, double t, float length) {
-    constexpr float kTau = 2 * std::numbers::pi_v<float>;
-    auto span = [&](float own) { return length > 0 ? length : own; };
-    const float tf = static_cast<float>(t);
-    Pose p;
-    if (m == "bob") {
-        p.dy = 0.15f * std::sin(kTau * tf / span(1.2f));
-    } else if (m == "wiggle") {
-        p.angle = 10 * std::sin(kTau * tf / 0.6f);
-    } else if (m == "pop") {
-        const float f = tf / span(0.4f);  // grows past its size, then settles
-        p.scale = f >= 1 ? 1 : f < 0.6f ? 1.2f * ease(f / 0.6f) : 1.2f - 0.2f * ((f - 0.6f) / 0.4f);
-    } else if (m == "spin") {
-        p.angle = 360 * std::fmod(tf / span(1), 1.0f);
-    } else if (m == "fade") {
-        p.alpha = 1 - clamp01(tf / span(0.5f));
-    } else if (m == "appear") {
-        p.alpha = clamp01(tf / span(0.5f));
-    } else if (m == "slide") {
-        p.dy = -2 * (1 - ease(tf / span(0.5f)));  // rises into place from below
-    } else if (m == "pulse") {
-        p.scale = 1 + 0.08f * std::sin(kTau * tf / span(0.8f));
-    } else if (m == "shake") {
-        p.dx = 0.08f * std::sin(kTau * tf / 0.15f);
-    } else if (m == "hide") {
-        p.alpha = 0;
-    }
-    return p;
 }
 
 Drawing::Drawing(SDL_Renderer* renderer, const ContentFolder& content)
@@ -695,6 +647,13 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     }
     dropHidden(out);
     evictTexts();
+}
+
+std::optional<Vec2> Drawing::spriteSize(const std::string& sprite) {
+    auto file = content_.sprite(sprite);
+    auto px = file ? pictureSize(*file) : std::nullopt;
+    if (!px) return std::nullopt;
+    return Vec2{static_cast<float>(px->x), static_cast<float>(px->y)};
 }
 
 void Drawing::evictTexts() {

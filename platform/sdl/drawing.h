@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/motion.h"
 #include "platform/sdl/content.h"
 #include "platform/ui.h"
 
@@ -41,13 +42,10 @@ struct GameArea {
 };
 GameArea letterbox(int windowWidth, int windowHeight);
 
-// How a motion moves its object at `t` seconds into its animation of `length` seconds (0: the
-// motion's own period). Offsets are in world units.
-struct Pose {
-    float dx = 0, dy = 0, scale = 1, angle = 0, alpha = 1;
-};
-Pose motionPose(std::string_view motion, double t, float length);
-bool knownMotion(std::string_view motion);
+// How a motion moves its object (platform/motion.h).
+using zorano::knownMotion;
+using zorano::motionPose;
+using zorano::Pose;
 
 struct DrawItem {
     enum class Kind : std::uint8_t { picture, fill, frame, text };
@@ -91,6 +89,8 @@ public:
     void build(Engine& engine, GameArea area, const Overlay& overlay, DrawList& out,
                std::vector<UiTarget>& targets);
     void render(const DrawList& list);  // loads the pictures it draws
+    // A sprite's picture size in pixels, when the content has it (for the pointer rule).
+    std::optional<Vec2> spriteSize(const std::string& sprite);
 
 private:
     struct Texture {

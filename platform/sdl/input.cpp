@@ -4,21 +4,12 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/layout.h"
 #include "platform/ui.h"
 
 namespace zorano::sdl {
 
 namespace {
-const UiTarget* hit(const std::vector<UiTarget>& targets, float x, float y) {
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (x >= it->x && x < it->x + it->w && y >= it->y && y < it->y + it->h) return &*it;
-    return nullptr;
-}
-
-bool inside(const UiTarget& t, float x, float y) {
-    return x >= t.x && x < t.x + t.w && y >= t.y && y < t.y + t.h;
-}
-
 // Window pixels (top left origin) to the engine's screen (the game area, lower left origin),
 // kept on the screen.
 Vec2 toScreen(float x, float y, GameArea a) {
@@ -39,43 +30,56 @@ void eraseLastCharacter(std::string& s) {
 }
 }  // namespace
 
+// Presses and drags follow the canvas's pointer rule of the engine (Engine::uiTapAt): the
+// topmost element drawn under the pointer that takes or stops taps decides, and only where
+// there is none does the press reach the world's colliders.
 void InputPump::press(float x, float y, Engine& engine, GameArea area,
-                      const std::vector<UiTarget>& targets) {
-    if (const UiTarget* t = hit(targets, x, y)) {
-        switch (t->kind) {
-            case UiTarget::Kind::button:
-                pressed_ = t->component;
-                pressedOver_ = true;
-                return;
-            case UiTarget::Kind::slider:
-                slider_ = t->component;
-                sliderX_ = t->x;
-                sliderW_ = std::max(t->w, 1.0f);
-                slide(x, engine);
-                return;
-            case UiTarget::Kind::field:
-                if (field_ != t->component) {
-                    field_ = t->component;
-                    SDL_StartTextInput();
-                }
-                return;
-        }
-    }
-    if (field_) {  // a press elsewhere ends typing
+                      const std::vector<UiTarget>& /*targets*/) {
+    const bool inArea = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+    GameObject* element = nullptr;
+    const UiTap tap = inArea ? engine.uiTapAt(toScreen(x, y, area), &element) : UiTap{};
+    if (tap.kind != UiTap::Kind::field && field_) {  // a press elsewhere ends typing
         field_ = 0;
         SDL_StopTextInput();
     }
-    if (x < area.x || x >= area.x + area.w || y < area.y || y >= area.y + area.h) return;
+    switch (tap.kind) {
+        case UiTap::Kind::button:
+            pressed_ = tap.component->id();
+            pressedOver_ = true;
+            return;
+        case UiTap::Kind::slider: {
+            slider_ = tap.component->id();
+            const float unit = area.h / kCanvasHeight;
+            const Rect r = uiBox(*element, engine.canvasSize(), engine.pictureSize());
+            sliderX_ = area.x + area.w / 2.0f + r.x * unit;
+            sliderW_ = std::max(r.width * unit, 1.0f);
+            slide(x, engine);
+            return;
+        }
+        case UiTap::Kind::field:
+            if (field_ != tap.component->id()) {
+                field_ = tap.component->id();
+                SDL_StartTextInput();
+            }
+            return;
+        case UiTap::Kind::stopped:  // a board drawn over what is under it
+            return;
+        case UiTap::Kind::none:
+        case UiTap::Kind::world:
+            break;
+    }
+    if (!inArea) return;
     held_ = true;
     engine.input().queuePointer(PointerAction::down, toScreen(x, y, area));
 }
 
 void InputPump::drag(float x, float y, Engine& engine, GameArea area,
-                     const std::vector<UiTarget>& targets) {
+                     const std::vector<UiTarget>& /*targets*/) {
     if (pressed_) {
-        auto it = std::find_if(targets.begin(), targets.end(),
-                               [&](const UiTarget& t) { return t.component == pressed_; });
-        pressedOver_ = it != targets.end() && inside(*it, x, y);
+        const UiTap tap = engine.uiTapAt(toScreen(x, y, area));
+        pressedOver_ = tap.kind == UiTap::Kind::button && tap.component &&
+                       tap.component->id() == pressed_ && x >= area.x && x < area.x + area.w &&
+                       y >= area.y && y < area.y + area.h;
     } else if (slider_) {
         slide(x, engine);
     } else if (held_) {

@@ -28,7 +28,8 @@ public:
     void pump(Engine& engine, GameArea area, const std::vector<UiTarget>& targets);
     bool holdingEvents() const { return !held_events_.empty(); }
 
-    // Hands one window event to the engine. `targets` are the UI's, topmost last, as last drawn.
+    // Hands one window event to the engine. Presses follow the engine's pointer rule of the
+    // canvas (Engine::uiTapAt); `targets`, the UI as last drawn, are not needed for it.
     void handle(const SDL_Event& event, Engine& engine, GameArea area,
                 const std::vector<UiTarget>& targets);
     std::uint64_t pressedButton() const { return pressedOver_ ? pressed_ : 0; }

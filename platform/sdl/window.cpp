@@ -132,9 +132,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     }
     auto impl = std::make_unique<Impl>(o);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    o.width, o.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.width, height = o.height;
+    if (o.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Asked of a window manager; without one nobody would resize the window, yet SDL would
+        // draw it at the screen's size. Made as large as the screen, it fills it either way.
+        if (SDL_Rect screen; SDL_GetDisplayBounds(0, &screen) == 0) {
+            x = screen.x, y = screen.y, width = screen.w, height = screen.h;
+            flags |= SDL_WINDOW_BORDERLESS;
+        }
+    }
+    impl->window = SDL_CreateWindow(o.title.c_str(), x, y, width, height, flags);
     if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
     if (!impl->renderer) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -170,6 +178,8 @@ void Window::run(Engine& engine, const LoopOptions& o) {
     using Clock = std::chrono::steady_clock;
     w.system->setClock([&engine] { return engine.frameTime(); });
     w.updateArea(&engine);
+    engine.setPictureSize(
+        [&w](const std::string& sprite) { return w.drawing->spriteSize(sprite); });
     engine.setInputPump([&] {
         if (o.script) o.script();
         w.input.pump(engine, w.area, w.targets);
@@ -231,6 +241,7 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     }
     engine.setInputPump({});
+    engine.setPictureSize({});
 }
 
 }  // namespace zorano::sdl

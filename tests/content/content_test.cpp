@@ -212,6 +212,28 @@ TEST(MenuScenes, TheHomeMenuOpensEveryGameAndTheBackKeyReturnsToIt) {
 
 // Where the back key leads from each screen that is not a lesson: "" closes the app, "hint"
 // shows the exit hint of the home menu.
+TEST(MenuScenes, EveryScreenHasADrawnButtonThatGoesHome) {
+    // A phone has no Escape key: the child leaves by what is drawn, at any time.
+    for (const char* scene :
+         {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2", "L9-6"}) {
+        for (double after : {0.5, 7.0}) {
+            SCOPED_TRACE(std::string(scene) + " after " + std::to_string(after) + " s");
+            Game game;
+            game.loadScene(scene);
+            game.advance(after);
+            GameObject* home = game.engine().findPath("Canvas/home");
+            ASSERT_NE(home, nullptr);
+            ASSERT_NE(home->get<Image>(), nullptr);
+            EXPECT_EQ(home->get<Image>()->sprite(), "button-home");
+            game.trace().clear();
+            ASSERT_NE(home->get<Button>(), nullptr);
+            EXPECT_TRUE(game.engine().tapButton(*home->get<Button>())) << game.traceText();
+            game.advance(0.3);
+            EXPECT_EQ(game.engine().activeSceneName(), "intro2") << game.traceText();
+        }
+    }
+}
+
 TEST(MenuScenes, EveryScreenAnswersTheBackKey) {
     struct Case {
         const char* scene;
@@ -225,7 +247,7 @@ TEST(MenuScenes, EveryScreenAnswersTheBackKey) {
                           {"poem", "intro2"},         {"poem-exercise", "intro2"},
                           {"quiz", "intro2"},         {"result", "intro2"},
                           {"sentence", "intro2"},     {"share", "intro2"},
-                          {"slider", "slider"},       {"start", ""},
+                          {"slider", "intro2"},       {"start", ""},
                           {"welcome", "slider"}};
     std::set<std::string> covered;
     for (const Case& c : cases) {

@@ -52,6 +52,34 @@ TEST(PuzzleScenes, EachIsSolvedByItsRunScript) {
     }
 }
 
+TEST(PuzzleScenes, ATapOnTheTaughtLetterThePictureOrTheQuestionMarkSaysItAndHomeGoesHome) {
+    struct Case {
+        const char* object;
+        const char* says;
+    };
+    // L1 teaches alef with the word "sib" (apple); see content/words.tsv.
+    for (const Case& c : {Case{"letter", "play letter "}, Case{"picture", "play picture "},
+                          Case{"QMark", "play QMark "}}) {
+        SCOPED_TRACE(c.object);
+        Game game;
+        game.loadScene("L1");
+        game.frames(2);
+        game.trace().clear();
+        const Vec3 at = game.object(c.object).transform().position();
+        game.tap({at.x, at.y});
+        ASSERT_EQ(game.traced(c.says).size(), 1u) << game.traceText();
+        EXPECT_THAT(
+            game.traced(c.says).front(),
+            ::testing::HasSubstr(std::string(c.object) == "letter" ? "letter-" : "-complete"));
+        EXPECT_THAT(game.traced("rig " + std::string(c.object) + " play"), ::testing::SizeIs(1));
+    }
+    Game game;
+    game.loadScene("L1");
+    game.click("Canvas/home");
+    game.advance(0.5);
+    EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+}
+
 TEST(PuzzleScenes, TheAppleTutorialAndTheTreeTakeOnlyTheirOwnApples) {
     Game game;
     game.loadScene("apple");

@@ -37,6 +37,43 @@ TEST(BackKeyTest, EachHandlerGoesToItsParentSceneOrClosesTheApp) {
     }
 }
 
+TEST(BackKeyTest, OnTheHomeMenuItClosesTheTopmostOpenPopupBeforeItHintsAtTheExit) {
+    Game game;
+    game.load(R"({"objects": [
+      {"name": "panel", "active": false, "children": [{"name": "form"}]},
+      {"name": "help", "active": false},
+      {"name": "hint", "active": false},
+      {"name": "back", "components": [{"type": "backformain", "quitobject": "hint",
+                                       "popups": ["panel", "help"]}]}]})");
+    game.object("panel").setActive(true);
+    game.object("help").setActive(true);
+    for (const char* closes : {"help", "panel"}) {
+        SCOPED_TRACE(closes);
+        game.back();
+        game.frames(1);
+        EXPECT_FALSE(game.shown(closes));
+        EXPECT_FALSE(game.shown("hint"));
+    }
+    game.back();  // nothing open: the exit hint, then the exit
+    game.frames(1);
+    EXPECT_TRUE(game.shown("hint"));
+    EXPECT_FALSE(game.engine().quitRequested());
+    game.back();
+    game.frames(1);
+    EXPECT_TRUE(game.engine().quitRequested());
+}
+
+TEST(BackKeyTest, APressDoesOneThingWhateverHandlersComeAfterTheFirst) {
+    Game game;
+    game.load(R"({"objects": [
+      {"name": "first", "components": [{"type": "bk", "sceneName": "main"}]},
+      {"name": "second", "components": [{"type": "BackAndroid", "ParentLeveleName": "Quit"}]}]})");
+    game.back();
+    game.frames(1);
+    EXPECT_THAT(game.traced(" load - main"), SizeIs(1));
+    EXPECT_FALSE(game.engine().quitRequested());
+}
+
 TEST(BackKeyTest, ASecondPressClosesTheAppOnlyWhileTheExitHintShows) {
     struct Case {
         const char* handler;

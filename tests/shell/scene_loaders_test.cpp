@@ -128,6 +128,33 @@ TEST(SceneLoadersTest, TheLevelLoaderShowsItsScreenAndFollowsTheLoadOnTheBar) {
     EXPECT_FLOAT_EQ(bar.back(), 1.0f);
 }
 
+TEST(SceneLoadersTest, ContinueOpensTheLessonPlayedLastAndTheFirstBeforeAnyOrForAStrangeName) {
+    struct Case {
+        std::vector<const char*> played;  // lesson scenes opened before the letter menu
+        const char* stored;               // or a value found in the store instead
+        const char* opens;
+    };
+    for (const Case& c : {Case{{}, nullptr, "L1"}, Case{{"L1", "L5", "L9"}, nullptr, "L9"},
+                          Case{{"L5", "L5-3"}, nullptr, "L5-3"}, Case{{}, "../start", "L1"},
+                          Case{{}, "L77", "L1"}, Case{{}, "intro2", "L1"}}) {
+        SCOPED_TRACE(c.opens);
+        Game game;
+        for (const char* lesson : c.played) {
+            game.loadScene(lesson);
+            game.frames(1);
+        }
+        if (c.stored) game.prefs().setString("lastLesson", c.stored);
+        const std::string kept = game.prefs().getString("lastLesson");
+        game.loadScene("main");
+        game.click("Canvas/continue");
+        game.advance(1);
+        EXPECT_EQ(game.engine().activeSceneName(), c.opens);
+        if (c.stored) {
+            EXPECT_EQ(kept, c.stored);  // a strange value is left as it was, not used
+        }
+    }
+}
+
 TEST(SceneLoadersTest, ALevelThatCannotBeLoadedTakesTheLoadingScreenAway) {
     Game game;
     game.load(R"({"objects": [

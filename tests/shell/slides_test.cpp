@@ -51,6 +51,37 @@ TEST_F(SlidesTest, EverySlideButTheGiftsAndVideosStartsWithItsNextButtonHidden) 
     EXPECT_FALSE(game.shown("Canvas/slide 4/nextBtn"));
 }
 
+TEST_F(SlidesTest, TheBackKeyStepsBackOneSlideAndLeavesFromTheFirst) {
+    game.prefs().setString("show_gift", "1");
+    game.click("Canvas/slide 1/picture");
+    next("slide 1");
+    next("login 1", "later");
+    EXPECT_TRUE(game.shown("Canvas/btnGift"));
+    next("slide 3");
+    ASSERT_TRUE(game.shown("Canvas/slide 4"));
+    game.trace().clear();
+
+    game.back();  // to the gifts slide, its buttons prepared again
+    game.frames(1);
+    EXPECT_TRUE(game.shown("Canvas/slide 3"));
+    EXPECT_FALSE(game.shown("Canvas/slide 4"));
+    EXPECT_TRUE(game.shown("Canvas/btnGift"));
+    game.back();  // to the phone slide; the gift button goes with its slide
+    game.frames(1);
+    EXPECT_TRUE(game.shown("Canvas/login 1"));
+    EXPECT_FALSE(game.shown("Canvas/slide 3"));
+    EXPECT_FALSE(game.shown("Canvas/btnGift"));
+    game.back();
+    game.frames(1);
+    EXPECT_TRUE(game.shown("Canvas/slide 1"));
+    EXPECT_FALSE(game.shown("Canvas/login 1"));
+    EXPECT_THAT(game.traced(" load - "), IsEmpty());  // the slides never started again
+
+    game.back();  // from the first slide: home
+    game.frames(2);
+    EXPECT_THAT(game.traced(" load - "), ElementsAre(::testing::HasSubstr("load - intro2")));
+}
+
 TEST_F(SlidesTest, TheLastAnswerChosenIsKeptAndShown) {
     game.engine().findPath("Canvas/slide 4")->setActive(true);
     game.frames(1);

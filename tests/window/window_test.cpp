@@ -397,6 +397,47 @@ TEST_F(WindowTest, ButtonsSlidersAndInputFieldsAnswerThePointerAndTheKeyboard) {
     EXPECT_EQ(game.wait(), 0);
 }
 
+TEST_F(WindowTest, ABoardStopsTapsToWhatItCoversAndHiddenButtonsTakeNone) {
+    auto ui = [](const std::string& name, const json& component, json rect) {
+        return json{{"name", name},
+                    {"components", {component, {{"type", "Layout"}, {"rect", rect}}}}};
+    };
+    json board =
+        ui("board", {{"type", "Image"}, {"color", {0.8, 0.75, 0.5}}}, {-480, 0, 960, 1080});
+    json menu = {{"name", "menu"},
+                 {"active", false},
+                 {"children", {ui("secret", {{"type", "Button"}}, {500, 300, 300, 150})}}};
+    json piece = {{"name", "piece"},
+                  {"position", {-4, -2}},
+                  {"components",
+                   {{{"type", "BoxCollider2D"}, {"size", {2, 2}}},
+                    {{"type", "OpenLevel"}, {"levelName", "elsewhere"}}}}};
+    json scene = {{"objects",
+                   {kCamera,
+                    piece,
+                    {{"name", "Canvas"},
+                     {"children",
+                      {ui("under", {{"type", "Button"}}, {-600, 300, 300, 150}), board, menu,
+                       ui("ok", {{"type", "Button"}}, {600, -300, 300, 150})}}}}}};
+    const fs::path scenes = temp.path() / "scenes";
+    writeScene(scenes, "covered", scene);
+    ZoranoProcess game(display, base(scenes, "covered"), temp.path() / "trace.txt");
+    ASSERT_NE(waitForWindow(), 0u) << game.trace();
+    ASSERT_TRUE(waitFor([&] { return display.pixel(100, 100).b < 160; })) << "no board";
+
+    display.drag(240, 160, 241, 161, 2);  // the button under the board
+    display.drag(352, 504, 353, 505, 2);  // the collider under the board
+    display.drag(973, 160, 974, 161, 2);  // where the hidden button would be
+    display.drag(1040, 560, 1041, 561, 2);
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("click Canvas/ok"); })) << game.trace();
+    const std::string t = game.trace();
+    EXPECT_EQ(t.find("click Canvas/under"), std::string::npos) << t;
+    EXPECT_EQ(t.find("click Canvas/menu/secret"), std::string::npos) << t;
+    EXPECT_EQ(t.find("pointer-down piece"), std::string::npos) << t;
+    display.close(waitForWindow());
+    EXPECT_EQ(game.wait(), 0);
+}
+
 // ---- what rigs look like without skeletal art ----------------------------------------------
 
 TEST_F(WindowTest, ARigsAnimationShowsAsTheMotionTheSceneNames) {
@@ -437,6 +478,40 @@ TEST_F(WindowTest, ARigsAnimationShowsAsTheMotionTheSceneNames) {
 }
 
 // ---- the window's shape, closing it ---------------------------------------------------------
+
+TEST(WindowFullscreen, WithoutAWindowManagerTheWindowFillsTheScreenItDraws) {
+    // No window manager runs on the private display: nobody but the game sizes its window.
+    PrivateDisplay display(1600, 900);
+    ASSERT_TRUE(display.ready());
+    TempFolder temp, data;
+    const fs::path content = makeContent(temp.path() / "content");
+    // A red mark in the bottom right corner of the canvas: cropped, it would not be seen.
+    json corner = {
+        {"name", "corner"},
+        {"components",
+         {{{"type", "Image"}, {"color", {1, 0, 0}}},
+          {{"type", "Layout"}, {"anchor", "bottomRight"}, {"rect", {-50, 50, 100, 100}}}}}};
+    json canvas = {{"name", "Canvas"}, {"children", json::array({corner})}};
+    json scene = {{"objects", json::array({kCamera, canvas})}};
+    writeScene(temp.path() / "scenes", "corner", scene);
+    ZoranoProcess game(
+        display,
+        {"--window", "--fullscreen", "--scenes", (temp.path() / "scenes").string(), "--first",
+         "corner", "--data", data.path().string(), "--content", content.string(), "--no-network"},
+        temp.path() / "trace.txt");
+    unsigned long w = 0;
+    ASSERT_TRUE(waitFor([&] { return (w = display.findWindow("Zorano")) != 0; })) << game.trace();
+    EXPECT_TRUE(waitFor([&] {
+        return display.windowSize(w) == std::pair{1600, 900};
+    })) << display.windowSize(w).first
+        << "x" << display.windowSize(w).second;
+    EXPECT_TRUE(waitFor([&] {
+        auto c = display.pixel(1600 - 20, 900 - 20);
+        return c.r > 200 && c.g < 60 && c.b < 60;
+    })) << "the corner of the canvas is not on the screen";
+    display.close(w);
+    EXPECT_EQ(game.wait(), 0);
+}
 
 TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAndClosingItSavesAndEnds) {
     const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
