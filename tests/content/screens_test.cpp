@@ -100,6 +100,7 @@ TEST(PhoneKeypads, ShowTheNumberInTheKeypadsDigitsAndNoCountBesideIt) {
         SCOPED_TRACE(c.scene);
         Game game;
         game.loadScene(c.scene);
+        game.advance(1.5);  // the home menu's curtain has faded open and takes no more taps
         c.open(game);
         game.advance(0.5);
         const std::string step = c.step;
