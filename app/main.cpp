@@ -15,6 +15,7 @@
 #include "app/run_script.h"
 #include "app/window.h"
 #include "net/service_settings.h"
+#include "platform/audio.h"
 #include "platform/data_folder.h"
 #include "platform/log.h"
 #include "platform/recording_services.h"
@@ -257,6 +258,10 @@ int main(int argc, char** argv) {
         if (!scenesGiven && !found.scenes.empty()) engine.scenesDir = found.scenes;
         if (!contentGiven) window.content = found.content.empty() ? "content" : found.content;
     }
+    // The content's measured clip lengths, headless too, so that a run plays each voice to its
+    // end in both and stays repeatable (the lengths come from the file, never from decoding).
+    engine.clipLengths = std::make_shared<const ClipLengths>(
+        ClipLengths::read(std::filesystem::path(window.content) / "clips.tsv"));
     if (fps <= 0 || fps > 1000) return fail("--fps takes a number from 1 to 1000");
     headless.frameSeconds = 1.0 / fps;
     engine.dataFolder = headless.dataDir;

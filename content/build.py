@@ -3,12 +3,15 @@
 
     content/build.py --out build/content [--jobs N]
 
-Writes sprites/<name>.png, sounds/<name>.ogg, fonts/default.ttf, video/<stem>.png and
-manifest.tsv (every file made, by kind and name). Everything is made on this machine from
-Debian packages, offline: the letters and words are drawn with Noto Naskh Arabic
-(fonts-noto-core), the pictures come from Noto Color Emoji (fonts-noto-color-emoji) or are
-drawn as a card, the voices are espeak-ng's Persian and English voices, and the music and
-effects are synthesised with sox. content/SOURCES.md lists the sources and their licences.
+Writes sprites/<name>.png, sounds/<name>.ogg, fonts/default.ttf, video/<stem>.png,
+manifest.tsv (every file made, by kind and name), clips.tsv (every clip's measured length) and
+words.png (a contact sheet of the 55 words and their pictures). Everything is made on this
+machine, offline: the letters and words are drawn with Noto Naskh Arabic (fonts-noto-core), the
+word pictures are OpenMoji's SVGs (content/node_modules, from content/package.json) and our own
+in content/pictures/, drawn by librsvg, the characters and icons come from Noto Color Emoji
+(fonts-noto-color-emoji), the voices are espeak-ng's Persian and English voices, said as
+content/pronunciation.tsv says, and the music and effects are synthesised with sox.
+content/SOURCES.md lists the sources and their licences.
 """
 
 import argparse
@@ -28,8 +31,15 @@ FONT_DIRS = ["/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/farsiw
              "/usr/share/fonts/truetype/noto-color-emoji", "/usr/share/fonts"]
 NASKH = "NotoNaskhArabic-Regular.ttf"
 NASKH_BOLD = "NotoNaskhArabic-Bold.ttf"
+LATIN, LATIN_BOLD = "NotoSans-Regular.ttf", "NotoSans-Bold.ttf"  # Naskh has no Latin letters
 EMOJI = "NotoColorEmoji.ttf"
 EMOJI_SIZE = 109  # the one size of the emoji font's bitmaps
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The word pictures: OpenMoji's SVGs (npm package "openmoji", pinned in content/package.json and
+# installed by scripts/setup.sh) and the game's own in the same style (content/pictures/).
+OPENMOJI = os.path.join(HERE, "node_modules", "openmoji", "color", "svg")
+OWN_PICTURES = os.path.join(HERE, "pictures")
+PICTURE_SIZE = 260
 
 # The palette: soft, bright colours on a cream ground, dark plum ink.
 PALETTE = {
@@ -44,6 +54,11 @@ WHITE = (255, 255, 255)
 WORD_COLOURS = ["sky", "grass", "coral", "lilac", "sea", "berry", "sun"]
 
 SAMPLE_RATE = "22050"
+# espeak-ng's Persian voice as a child hears it best (content/SOURCES.md says why): the female
+# variant f3, slower than espeak-ng's 175 words a minute, a little lower pitch than the
+# variant's own, and a short extra pause between words so each word of a sentence stands apart.
+PERSIAN_VOICE = ["-v", "fa+f3", "-s", "125", "-p", "50", "-g", "2"]
+ENGLISH_VOICE = ["-v", "en-us+f3", "-s", "135", "-p", "50"]
 
 
 def find_font(name):
@@ -120,7 +135,8 @@ def draw_text(img, text, centre, size, fill, bold=True, max_width=None, stroke=0
     """Draws text centred on `centre`, shrunk to max_width; Persian is shaped and laid out
     right to left by raqm."""
     from PIL import ImageDraw
-    name = NASKH_BOLD if bold else NASKH
+    latin = any("a" <= c.lower() <= "z" for c in text) and not is_rtl(text)
+    name = (LATIN_BOLD if bold else LATIN) if latin else (NASKH_BOLD if bold else NASKH)
     f = font(name, size)
     w, h, x0, y0 = text_size(text, f)
     while max_width and w > max_width and size > 10:
@@ -134,9 +150,28 @@ def draw_text(img, text, centre, size, fill, bold=True, max_width=None, stroke=0
            stroke_fill=stroke_fill)
 
 
+def openmoji_image(code_point, target):
+    """OpenMoji's picture of a code point, trimmed and scaled to fit a target x target square;
+    None when the set has none."""
+    from PIL import Image
+    path = os.path.join(OPENMOJI, code_point.upper() + ".svg")
+    if not os.path.isfile(path):
+        return None
+    img = render_svg(path, max(64, target * 2))
+    img = img.crop(img.getbbox())
+    scale = target / max(img.size)
+    return img.resize((max(1, round(img.width * scale)), max(1, round(img.height * scale))),
+                      Image.LANCZOS)
+
+
 def emoji_image(code_points, target):
-    """The emoji (one or more code points joined) scaled to fit a target x target square."""
+    """The emoji (one or more code points joined) scaled to fit a target x target square: from
+    OpenMoji, like the word pictures, where it has the picture, else from the colour emoji font."""
     from PIL import Image, ImageDraw
+    if len(code_points) == 1:
+        drawn = openmoji_image(code_points[0], target)
+        if drawn is not None:
+            return drawn
     f = font(EMOJI, EMOJI_SIZE)
     text = "".join(chr(int(cp, 16)) for cp in code_points)
     img = canvas(EMOJI_SIZE * 2 * len(code_points), EMOJI_SIZE * 2)
@@ -333,19 +368,88 @@ def draw_word_row(word, filled, rgb):
     return img
 
 
-def draw_picture(word, rgb):
-    size = 260
-    if word.picture.startswith("emoji:"):
-        img = canvas(size, size)
-        paste_centred(img, emoji_image([word.picture[len("emoji:"):]], int(size * 0.92)),
-                      (size / 2, size / 2))
-        return img
-    # No emoji fits: the word large on a coloured card.
+def picture_files(picture):
+    """The SVG files of a word's picture "openmoji:1F406+own:cheetah-marks", bottom first."""
+    files = []
+    for part in picture.split("+"):
+        source, _, name = part.partition(":")
+        if source == "openmoji":
+            folder = OPENMOJI
+            if not os.path.isdir(folder):
+                raise SystemExit(f"build.py: OpenMoji is not installed in {folder} (scripts/"
+                                 "setup.sh installs content/package.json)")
+        elif source == "own":
+            folder = OWN_PICTURES
+        else:
+            raise ValueError(f"the picture {part!r} is neither openmoji:<code> nor own:<name>")
+        if not safe_name(name):
+            raise ValueError(f"the picture name {name!r} cannot be a file name")
+        path = os.path.join(folder, name + ".svg")
+        if not os.path.isfile(path):
+            raise ValueError(f"no picture {path}")
+        files.append(path)
+    return files
+
+
+_rendered = {}
+
+
+def render_svg(path, size):
+    """An SVG drawn by librsvg (rsvg-convert) at size x size pixels (a copy: each drawing is
+    made once per worker)."""
+    from PIL import Image
+    import io
+    key = (path, size)
+    if key not in _rendered:
+        done = subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), path],
+                              capture_output=True)
+        if done.returncode != 0:
+            raise RuntimeError(f"rsvg-convert {path}: {done.stderr.decode().strip()}")
+        _rendered[key] = Image.open(io.BytesIO(done.stdout)).convert("RGBA")
+    return _rendered[key].copy()
+
+
+def draw_picture(word, rgb, size=PICTURE_SIZE):
+    """The word's picture, its SVGs drawn one over the other, trimmed of the empty margin the
+    72-unit grid leaves and centred."""
+    from PIL import Image
+    drawn = canvas(size * 2, size * 2)
+    for path in picture_files(word.picture):
+        drawn.alpha_composite(render_svg(path, size * 2))
+    box = drawn.getbbox()
+    if not box:
+        raise ValueError(f"the picture {word.picture} draws nothing")
+    drawn = drawn.crop(box)
+    scale = size * 0.94 / max(drawn.size)
+    drawn = drawn.resize((max(1, round(drawn.width * scale)), max(1, round(drawn.height * scale))),
+                         Image.LANCZOS)
     img = canvas(size, size)
-    rounded(img, (6, 6, size - 7, size - 7), size // 6, rgb)
-    draw_text(img, word.word, (size / 2, size * 0.46), int(size * 0.38), WHITE,
-              max_width=size * 0.8)
+    paste_centred(img, drawn, (size / 2, size / 2))
     return img
+
+
+def draw_contact_sheet(words, sprites, path, columns=11):
+    """Every word with its picture (the sprites already made), lesson by lesson:
+    build/content/words.png."""
+    from PIL import Image
+    cell_w, cell_h, pic = 200, 250, 150
+    rows = (len(words) + columns - 1) // columns
+    title_h = 70
+    img = canvas(columns * cell_w, title_h + rows * cell_h, CREAM + (255,))
+    draw_text(img, "زورانو: ۵۵ کلمه و تصویرهایشان", (img.width / 2, title_h / 2), 40, INK)
+    for i, w in enumerate(words):
+        # Right to left, as the words are read.
+        col, row_ = columns - 1 - i % columns, i // columns
+        x0, y0 = col * cell_w, title_h + row_ * cell_h
+        rounded(img, (x0 + 6, y0 + 6, x0 + cell_w - 7, y0 + cell_h - 7), 22, WHITE,
+                outline=word_colour(i) + (255,), width=4, shadow=False)
+        drawn = Image.open(os.path.join(sprites, f"{w.key}-picture.png")).convert("RGBA")
+        paste_centred(img, drawn.resize((pic, pic), Image.LANCZOS), (x0 + cell_w / 2, y0 + 88))
+        draw_text(img, w.word, (x0 + cell_w / 2, y0 + 182), 34, INK, max_width=cell_w - 24)
+        draw_text(img, f"{w.lesson}  {w.meaning}", (x0 + cell_w / 2, y0 + 222), 20,
+                  darker(INK, 0.0) + (200,), bold=False, max_width=cell_w - 24)
+    img.convert("RGB").save(path, optimize=True)
+    return path
 
 
 def draw_sentence_card(text, rgb):
@@ -367,7 +471,13 @@ def draw_tile(lesson, taught, rgb):
     rounded(img, (0, 0, w - 1, h - 1), 36, rgb)
     digits = "".join("۰۱۲۳۴۵۶۷۸۹"[int(c)] for c in str(lesson))
     draw_text(img, digits, (w / 2, h * 0.24), 52, WHITE)
-    draw_text(img, " ".join(taught), (w / 2, h * 0.62), 70, WHITE, max_width=w * 0.88)
+    if len(taught) <= 4:
+        draw_text(img, " ".join(taught), (w / 2, h * 0.62), 70, WHITE, max_width=w * 0.88)
+    else:  # many letters: two rows, the first (the right-hand letters) on top
+        half = (len(taught) + 1) // 2
+        for row_, letters in enumerate((taught[:half], taught[half:])):
+            draw_text(img, " ".join(letters), (w / 2, h * (0.53 + 0.27 * row_)), 48, WHITE,
+                      max_width=w * 0.9)
     return img
 
 
@@ -436,8 +546,7 @@ def run(cmd):
 def sound_job(kind, text, path, scratch):
     wav = os.path.join(scratch, os.path.basename(path) + ".wav")
     if kind in ("say", "say-en"):
-        voice = ["-v", "fa", "-s", "135", "-p", "62"] if kind == "say" else \
-            ["-v", "en-us", "-s", "140", "-p", "60"]
+        voice = PERSIAN_VOICE if kind == "say" else ENGLISH_VOICE
         run(["espeak-ng", *voice, "-a", "160", "-w", wav, text])
         run(["sox", wav, "-r", SAMPLE_RATE, "-c", "1", path, "pad", "0.05", "0.1"])
     elif kind == "effect":
@@ -452,11 +561,41 @@ def sound_job(kind, text, path, scratch):
     return path
 
 
+def ogg_seconds(path):
+    """The length of an OGG Vorbis file from its own pages: the last page's granule position
+    (samples) over the sample rate of the identification header."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"OggS":
+        raise ValueError(f"{path} is not an OGG file")
+    ident = data.find(b"\x01vorbis")
+    if ident < 0:
+        raise ValueError(f"{path} has no Vorbis identification header")
+    rate = int.from_bytes(data[ident + 12:ident + 16], "little")
+    last = data.rfind(b"OggS")
+    granule = int.from_bytes(data[last + 6:last + 14], "little", signed=True)
+    if rate <= 0 or granule <= 0:
+        raise ValueError(f"{path}: no length (rate {rate}, samples {granule})")
+    return granule / rate
+
+
 # ---- the plan -----------------------------------------------------------------------------
+
+def spoken(text, said):
+    """What espeak-ng reads for a Persian text: its "say" in pronunciation.tsv."""
+    if text not in said:
+        guess = subprocess.run(["espeak-ng", "-v", "fa", "-q", "-x", text], capture_output=True,
+                               text=True).stdout
+        raise SystemExit(f"build.py: {text!r} has no row in content/pronunciation.tsv; espeak-ng "
+                         f"reads it {' '.join(guess.split())!r}: add the row, with \"say\" "
+                         "where that is wrong")
+    return text if said[text] == "-" else said[text]
+
 
 def plan():
     """Every file to make: ([(kind, name, picture job)], [(name, sound job)])."""
     pictures, sounds = [], []
+    said = {r["text"]: r["say"] for r in persian.read_table("pronunciation.tsv")}
     letters = persian.letter_index()
     for i, w in enumerate(persian.words()):
         rgb = word_colour(i)
@@ -484,6 +623,8 @@ def plan():
         pictures.append((row["name"], ("art", (row,))))
     for row in persian.read_table("sounds.tsv"):
         sounds.append((row["name"], (row["kind"], row["text"])))
+    sounds = [(name, (kind, spoken(text, said) if kind == "say" else text))
+              for name, (kind, text) in sounds]
     for kind, items in (("sprite", pictures), ("clip", sounds)):
         seen = set()
         for name, _ in items:
@@ -524,6 +665,7 @@ def main():
     # The intro video's poster, at the size of the common window: it is what the first frame
     # waits for.
     pictures.append(("zorano-intro", ("title", (1280, 720))))
+    words = persian.words()
 
     failures = []
     with tempfile.TemporaryDirectory() as scratch, \
@@ -544,7 +686,15 @@ def main():
                 failures.append(f"{name}: {e}")
     if failures:
         sys.exit("build.py: could not make\n  " + "\n  ".join(failures))
+    draw_contact_sheet(words, os.path.join(out, "sprites"), os.path.join(out, "words.png"))
 
+    # Every clip's measured length: the game plays a clip for this long (platform/audio.h), and
+    # the lesson generator waits for it.
+    with open(os.path.join(out, "clips.tsv"), "w", encoding="utf-8") as c:
+        c.write("clip\tseconds\n")
+        for name, _ in sorted(sounds):
+            seconds = ogg_seconds(os.path.join(out, "sounds", name + ".ogg"))
+            c.write(f"{name}\t{seconds:.3f}\n")
     shutil.copyfile(find_font(NASKH), os.path.join(out, "fonts", "default.ttf"))
     phone_digits_font(os.path.join(out, "fonts", "phone-digits.ttf"))
     with open(os.path.join(out, "manifest.tsv"), "w", encoding="utf-8") as m:

@@ -9,15 +9,18 @@ if(NOT ZORANO_PYTHON)
 endif()
 
 file(GLOB CONTENT_TABLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.tsv)
+file(GLOB CONTENT_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/pictures/*.svg)
 set(CONTENT_SCRIPTS ${CMAKE_SOURCE_DIR}/content/persian.py ${CMAKE_SOURCE_DIR}/content/lessons.py)
 set(CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 
 # The lesson scenes in scenes/ are checked in; a changed table writes them again at build time.
+# They wait for the voices' measured lengths, so the content is made first.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
   COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py
-          --stamp ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
+          --clips ${CONTENT_DIR}/clips.tsv --stamp ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
   DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp
+          ${CONTENT_DIR}/manifest.tsv
   COMMENT "Writing the lesson scenes from content/words.tsv")
 
 # Pictures, voices, music and the font, into build/content.
@@ -25,7 +28,8 @@ add_custom_command(
   OUTPUT ${CONTENT_DIR}/manifest.tsv
   COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/build.py --out ${CONTENT_DIR}
   DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/content/build.py
-          ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp
+          ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp ${CONTENT_PICTURES}
+          ${CMAKE_SOURCE_DIR}/content/package-lock.json
   COMMENT "Drawing and speaking the game's content into ${CONTENT_DIR}")
 add_custom_target(content ALL
   DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv)
@@ -40,15 +44,23 @@ add_dependencies(zorano_tests content)
 add_test(NAME content.JoinedForms
   COMMAND ${ZORANO_PYTHON} -m unittest -v joined_forms_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+add_test(NAME content.Pronunciation
+  COMMAND ${ZORANO_PYTHON} -m unittest -v pronunciation_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+add_test(NAME content.WordPictures
+  COMMAND ${ZORANO_PYTHON} -m unittest -v pictures_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
 add_test(NAME content.ScenesMatchTheWordTable
-  COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py --check)
+  COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py --check
+          --clips ${CONTENT_DIR}/clips.tsv)
 
 # Installed like a desktop game: the program, its scenes, its content, a menu entry and an icon.
 include(GNUInstallDirs)
 install(TARGETS zorano RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorano/scenes
   FILES_MATCHING PATTERN "*.json" PATTERN "*.run")
-install(DIRECTORY ${CONTENT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorano/content)
+install(DIRECTORY ${CONTENT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorano/content
+  PATTERN "words.png" EXCLUDE)  # the contact sheet is for the developers
 install(FILES ${CMAKE_SOURCE_DIR}/content/zorano.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CONTENT_DIR}/sprites/zorano-icon.png

@@ -7,13 +7,17 @@ to the next word. The first word of lesson n is the scene "Ln", the next ones "L
 the last word of a lesson leads to the next lesson, the last of all back to the letter menu.
 Beside each scene, "<scene>.solve.run" solves it as a child would and waits for the next scene.
 
-    content/lessons.py [--out DIR]     (default: scenes/ of the source tree)
+    content/lessons.py [--out DIR] [--clips FILE]
+        (default: scenes/ of the source tree, and build/content/clips.tsv)
 
-The sprite and clip names used here are the ones content/build.py makes from the same table.
+The sprite and clip names used here are the ones content/build.py makes from the same table;
+the clips' lengths are the ones it measured (its clips.tsv), so that each scene waits for a
+voice's real end before it moves on.
 """
 
 import argparse
 import json
+import math
 import os
 import sys
 
@@ -32,6 +36,46 @@ FIRST_DRAG_AT = 1.0  # seconds after the scene starts
 DRAG_SECONDS, BETWEEN_DRAGS = 0.4, 0.5
 WORD_ANIMTIME, SENTENCE_ANIMTIME = 3.0, 2.0
 NEXT_AFTER = 3.0  # the next scene loads this long after the way on is shown (splash)
+# The manager's timeline from the last placement (games/game_manager.cpp): its win at 1.5 s, its
+# own voice (the word, or the sentence) 4 s later, its transition at 1.5 s + animtime; after a
+# word's transition the translation speaks 2.5 s later.
+WINS_AT, COMPLETE_VOICE_AT, TRANSLATION_AFTER = 1.5, 5.5, 2.5
+VOICE_GAP = 0.3  # quiet after a voice before the next thing is said or the scene moves on
+
+CLIPS = {}  # clip name: measured seconds (build/content/clips.tsv)
+
+
+def read_clip_lengths(path):
+    lengths = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines()[1:]:
+            name, seconds = line.split("\t")
+            lengths[name] = float(seconds)
+    return lengths
+
+
+def clip_length(clip):
+    """A clip's measured length, rounded up to a tenth of a second."""
+    if clip not in CLIPS:
+        sys.exit(f"lessons.py: the clip {clip} has no measured length (make content first)")
+    return r2(math.ceil(CLIPS[clip] * 10 - 1e-6) / 10)
+
+
+def half_up(seconds):
+    return r2(math.ceil(seconds * 2 - 1e-6) / 2)
+
+
+def word_animtime(word):
+    """The word's transition waits for the word's own voice to end before the translation."""
+    end = COMPLETE_VOICE_AT + clip_length(f"{word.key}-complete") + VOICE_GAP
+    return max(WORD_ANIMTIME, half_up(end - WINS_AT - TRANSLATION_AFTER))
+
+
+def sentence_animtime(word):
+    """The way on shows 1.5 s + animtime after the last card and opens the next word NEXT_AFTER
+    later: only once the sentence's voice has ended."""
+    end = COMPLETE_VOICE_AT + clip_length(f"{word.key}-sentence") + VOICE_GAP
+    return max(SENTENCE_ANIMTIME, half_up(end - WINS_AT - NEXT_AFTER))
 
 
 def r2(x):
@@ -69,24 +113,28 @@ def sprite(name, order=0):
     return c
 
 
-def audio(clip, length, **more):
+def audio(clip, estimate=None, **more):
+    """An audio source playing `clip` for its measured length (an estimate is used only for a
+    clip the content does not make)."""
+    length = clip_length(clip) if clip in CLIPS or estimate is None else estimate
     return {"type": "AudioSource", "clip": clip, "length": length, **more}
 
 
-def says(clip, length, path, size):
+def says(clip, path, size):
     """What a tap on the object says: its voice, and a wiggle while it speaks."""
-    return [audio(clip, length),
+    length = clip_length(clip)
+    return [audio(clip),
             {"type": "Rig", "animation": "idle", "loop": True,
              "animations": {"play": length, "idle": 1}, "motions": {"play": "wiggle"}},
             {"type": "BoxCollider2D", "size": size},
             {"type": "touchmain", "touch": path, "timerr": length}]
 
 
-def manager(puzzle_count, move, animtime, complete_clip, complete_length, **refs):
+def manager(puzzle_count, move, animtime, complete_clip, **refs):
     fields = {"type": "GameManager", "PuzzleCount": puzzle_count, "move": move,
               "CurPuzzleCount": 0, "animtime": animtime}
     fields.update(refs)
-    return [audio(complete_clip, complete_length), fields]
+    return [audio(complete_clip), fields]
 
 
 def word_scene(word, index, count, scene, next_scene):
@@ -116,7 +164,7 @@ def word_scene(word, index, count, scene, next_scene):
         pieces.append({
             "name": name, "position": [starts[i], PIECES_Y],
             "components": [
-                audio(f"letter-{L[letter].name}", 0.8),
+                audio(f"letter-{L[letter].name}"),
                 {"type": "Rig", "animation": "idle", "loop": True, "sortingOrder": 2,
                  "animations": {"play": 0.6, "idle": 1.5, ends[i]: 1.2},
                  "motions": {"play": "wiggle", ends[i]: "pop"}},
@@ -131,7 +179,7 @@ def word_scene(word, index, count, scene, next_scene):
         cards.append({
             "name": name, "position": [card_starts[j], CARDS_Y],
             "components": [
-                audio(f"{key}-w{name}", 0.8),
+                audio(f"{key}-w{name}"),
                 sprite(f"card-{key}-{name}", 3),
                 {"type": "Animator", "state": "wobble", "lengths": {"wobble": 0.8},
                  "motions": {"wobble": "wiggle"}},
@@ -159,9 +207,9 @@ def word_scene(word, index, count, scene, next_scene):
          "components": [{"type": "Camera", "orthographicSize": 5}]},
         {"name": "background", "components": [sprite("lesson-background", -10)]},
         {"name": "music",
-         "components": [audio("lesson-music", 24, loop=True, playOnAwake=True)]},
+         "components": [audio("lesson-music", loop=True, playOnAwake=True)]},
         {"name": "manager",
-         "components": manager(n, 1, WORD_ANIMTIME, f"{key}-complete", 1.6,
+         "components": manager(n, 1, word_animtime(word), f"{key}-complete",
                                QMark="QMark", WinAnim="word/win", skelewin="word/outline",
                                kamrangewin="word/faded", kalameewin="word",
                                skeleUnit="word/rig", kalame2="sentence",
@@ -175,13 +223,13 @@ def word_scene(word, index, count, scene, next_scene):
                          "lengths": {"intro": 2, "idle": 1},
                          "motions": {"intro": "pop", "idle": "pulse"}},
                         sprite(f"letter-{taught}"),
-                        *says(f"letter-{taught}", 0.8, "letter", [2, 2])]},
+                        *says(f"letter-{taught}", "letter", [2, 2])]},
         {"name": "picture", "position": [0, 3.4], "comment": "A tap says the word.",
          "components": [sprite(f"{key}-picture", 1),
-                        *says(f"{key}-complete", 1.6, "picture", [2.6, 2.6])]},
+                        *says(f"{key}-complete", "picture", [2.6, 2.6])]},
         {"name": "QMark", "position": [2, 4.2], "comment": "A tap says the word.",
          "components": [sprite("question-mark", 2),
-                        *says(f"{key}-complete", 1.6, "QMark", [1.4, 1.4])]},
+                        *says(f"{key}-complete", "QMark", [1.4, 1.4])]},
         {"name": "word", "position": [0, WORD_Y],
          "components": [{"type": "Animator", "state": "kalame", "lengths": {"kalame": 2}}],
          "children": [
@@ -203,7 +251,7 @@ def word_scene(word, index, count, scene, next_scene):
         {"name": "pieces", "comment": "The letters, shuffled along the bottom.",
          "children": pieces},
         {"name": "toot", "active": False, "position": [6.5, 2.5], "comment": "The parrot.",
-         "components": [audio("parrot-bravo", 1.4),
+         "components": [audio("parrot-bravo"),
                         {"type": "Rig", "animation": "idle", "loop": True, "sortingOrder": 4,
                          "animations": {"win": 1.5, "omadan": 1.1, "idle": 2},
                          "motions": {"idle": "bob", "omadan": "slide", "win": "wiggle"}},
@@ -232,7 +280,7 @@ def word_scene(word, index, count, scene, next_scene):
          "comment": f"The sentence: {' '.join(word.sentence)}",
          "children": [
              {"name": "manager",
-              "components": manager(m, 4, SENTENCE_ANIMTIME, f"{key}-sentence", 2.5,
+              "components": manager(m, 4, sentence_animtime(word), f"{key}-sentence",
                                     QMark=None, WinAnim="sentence/win",
                                     skelewin="sentence/places", kamrangewin=None,
                                     kalameewin="sentence/shine", skeleUnit="word/rig",
@@ -271,11 +319,11 @@ def word_scene(word, index, count, scene, next_scene):
                                 {"target": "loader", "call": "go2LevelAsync", "arg": "intro2"}]}]}]},
         {"name": "sounds",
          "children": [
-             {"name": "place", "components": [audio("letter-placed", 0.5)]},
-             {"name": "card", "components": [audio("card-placed", 0.5)]},
-             {"name": "squeak", "components": [audio("squeak", 0.4)]},
-             {"name": "translation1", "components": [audio(f"{key}-translation", 1.5)]},
-             {"name": "translation2", "components": [audio(f"{key}-sentence", 2.5)]}]},
+             {"name": "place", "components": [audio("letter-placed")]},
+             {"name": "card", "components": [audio("card-placed")]},
+             {"name": "squeak", "components": [audio("squeak")]},
+             {"name": "translation1", "components": [audio(f"{key}-translation")]},
+             {"name": "translation2", "components": [audio(f"{key}-sentence")]}]},
     ]
     return {"comment": comment, "objects": objects}
 
@@ -315,13 +363,13 @@ def solve_script(word, scene, next_scene):
             lines.append(f"wait {BETWEEN_DRAGS:g}")
         lines.append(f"drag {starts[i]:g} {PIECES_Y:g} {places[i]:g} {WORD_Y:g} {DRAG_SECONDS:g}")
     # The sentence shows 1.5 + animtime seconds after the last letter is placed.
-    lines.append(f"wait {1.5 + WORD_ANIMTIME + 1:g}")
+    lines.append(f"wait {WINS_AT + word_animtime(word) + 1:g}")
     for j in range(m):
         if j:
             lines.append(f"wait {BETWEEN_DRAGS:g}")
         lines.append(f"drag {card_starts[j]:g} {CARDS_Y:g} {sentence_places[j]:g} "
                      f"{SENTENCE_Y:g} {DRAG_SECONDS:g}")
-    lines.append(f"wait {1.5 + SENTENCE_ANIMTIME + NEXT_AFTER + 1:g}")
+    lines.append(f"wait {WINS_AT + sentence_animtime(word) + NEXT_AFTER + 1:g}")
     return "\n".join(lines) + "\n"
 
 
@@ -389,7 +437,12 @@ def main():
     ap.add_argument("--check", action="store_true",
                     help="write nothing; fail when the folder's scenes differ from the table's")
     ap.add_argument("--stamp", help="touch this file when done (for the build)")
+    ap.add_argument("--clips", default=os.path.join(root, "build", "content", "clips.tsv"),
+                    help="the measured clip lengths of the built content (content/build.py)")
     args = ap.parse_args()
+    if not os.path.exists(args.clips):
+        sys.exit(f"lessons.py: no clip lengths in {args.clips} (make content first)")
+    CLIPS.update(read_clip_lengths(args.clips))
     files = generated_files()
     if args.check:
         differ = []

@@ -40,6 +40,7 @@ class Letter:
     name: str
     spoken: str
     joins_next: bool  # false for the letters that never join to the next one
+    taught: int  # its place in the teaching order, from 1
 
 
 @dataclass
@@ -62,7 +63,8 @@ class Word:
 
 def letters():
     rows = read_table("letters.tsv")
-    return [Letter(r["letter"], r["name"], r["spoken"], r["joins"] == "both") for r in rows]
+    return [Letter(r["letter"], r["name"], r["spoken"], r["joins"] == "both", int(r["taught"]))
+            for r in rows]
 
 
 def letter_index():
@@ -132,10 +134,21 @@ def lessons():
 
 
 def lesson_letters():
-    """{lesson: the letters it teaches, in alphabet order}"""
-    order = {l.letter: i for i, l in enumerate(letters())}
+    """{lesson: the letters it teaches, in teaching order}"""
+    order = {l.letter: l.taught for l in letters()}
     out = {}
     for lesson, ws in lessons().items():
         taught = sorted({w.letter for w in ws}, key=order.__getitem__)
         out[lesson] = taught
     return out
+
+
+def words_met_after_their_letters():
+    """(words whose letters are all taught by their own lesson, all words)"""
+    taught_in = {}
+    for lesson, taught in lesson_letters().items():
+        for letter in taught:
+            taught_in.setdefault(letter, lesson)
+    ws = words()
+    ready = [w for w in ws if all(taught_in.get(l, 99) <= w.lesson for l in w.letters)]
+    return ready, ws

@@ -1,10 +1,62 @@
 #include "platform/audio.h"
 
+#include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 
 namespace zorano {
+
+ClipLengths ClipLengths::read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        devlog::info("audio: no clip lengths in " + file.string() +
+                     "; the scenes' lengths are used");
+        return {};
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), file.string());
+}
+
+ClipLengths ClipLengths::parse(std::string_view text, const std::string& label) {
+    ClipLengths out;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#' || (number == 1 && line == "clip\tseconds"))
+            continue;
+        const std::size_t tab = line.find('\t');
+        float seconds = 0;
+        bool good = tab != std::string_view::npos && tab > 0;
+        if (good) {
+            const std::string_view value = line.substr(tab + 1);
+            auto [at, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            good = ec == std::errc() && at == value.data() + value.size() && seconds > 0 &&
+                   std::isfinite(seconds);
+        }
+        if (!good) {
+            devlog::warning("audio: " + label + " line " + std::to_string(number) +
+                            " is not \"clip<TAB>seconds\"; left out: " + std::string(line));
+            continue;
+        }
+        out.seconds_[std::string(line.substr(0, tab))] = seconds;
+    }
+    return out;
+}
+
+std::optional<float> ClipLengths::find(const std::string& clip) const {
+    auto it = seconds_.find(clip);
+    if (it == seconds_.end()) return std::nullopt;
+    return it->second;
+}
 
 void AudioSource::describe(Describe<AudioSource>& d) {
     d.setting("clip", &AudioSource::clip_);
@@ -17,11 +69,18 @@ void AudioSource::describe(Describe<AudioSource>& d) {
     d.op("Pause", &AudioSource::pause);
 }
 
+void AudioSource::useMeasuredLength() {
+    if (const ClipLengths* measured = engine().clipLengths())
+        if (auto seconds = measured->find(clip_)) length_ = *seconds;
+}
+
 void AudioSource::awake() {
+    useMeasuredLength();
     if (playOnAwake_ && isActiveAndEnabled()) play();
 }
 
 void AudioSource::play() {
+    useMeasuredLength();  // another component may play this source before it is awake
     playing_ = true;
     paused_ = false;
     position_ = 0;

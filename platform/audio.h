@@ -2,19 +2,47 @@
 // An audio source: a clip with a length, so that playback ends by itself. Hiding the object
 // stops it (a hidden music object is silent); showing it again replays it when it plays on awake.
 // The master volume of the whole app sits on top of every source.
+//
+// A scene's `length` is its author's estimate. When the engine knows the content's measured
+// clip lengths (ClipLengths, read from the content folder's clips.tsv), a source whose clip is
+// measured plays for the measured length instead, so a voice is never cut before its end and a
+// step that waits for the source's end waits for the real one.
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/component.h"
 
 namespace zorano {
+
+// The measured length in seconds of each clip of the content, by clip name. The content build
+// writes them into clips.tsv beside the sounds: a header line "clip<TAB>seconds", then one line
+// per clip. A line that is not a name and a positive number is left out, logged with its file
+// and line number; a missing file gives no lengths at all (the scenes' own lengths count).
+class ClipLengths {
+public:
+    static ClipLengths read(const std::filesystem::path& file);
+    static ClipLengths parse(std::string_view text, const std::string& label);
+
+    std::optional<float> find(const std::string& clip) const;
+    std::size_t size() const { return seconds_.size(); }
+    void set(const std::string& clip, float seconds) { seconds_[clip] = seconds; }
+
+private:
+    std::unordered_map<std::string, float> seconds_;
+};
 
 class AudioSource : public Component {
 public:
     static void describe(Describe<AudioSource>& d);
 
     const std::string& clip() const { return clip_; }
-    float clipLength() const { return length_; }  // 0: no length known, plays until stopped
+    // The measured length of the clip when the content has one, else the scene's; 0: no length
+    // known, plays until stopped.
+    float clipLength() const { return length_; }
     bool isPlaying() const { return playing_; }
     bool isPaused() const { return paused_; }
     double position() const { return position_; }
@@ -35,6 +63,7 @@ public:
     void onActiveChanged(bool active) override;
 
 private:
+    void useMeasuredLength();
     std::string clip_;
     float length_ = 0;
     float volume_ = 1;

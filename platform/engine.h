@@ -57,6 +57,7 @@
 namespace zorano {
 
 class Camera;
+class ClipLengths;
 class Collider2D;
 class SceneLoader;
 
@@ -89,6 +90,9 @@ struct EngineOptions {
     DeviceInfo device;
     double backgroundLoadSeconds = 0.3;  // how long a background load takes, headless
     std::uint32_t randomSeed = 1;
+    // The measured length of each clip of the content (platform/audio.h): a source plays its
+    // clip for its measured length, whatever length its scene gives. Null: the scenes' lengths.
+    std::shared_ptr<const ClipLengths> clipLengths;
 };
 
 class Engine {
@@ -164,6 +168,11 @@ public:
     AdNetwork& ads() { return *platform_.ads; }
     Trace& trace() { return trace_; }
     const std::filesystem::path& dataFolder() const { return options_.dataFolder; }
+    // Null when the content's clip lengths are not known (see EngineOptions::clipLengths).
+    const ClipLengths* clipLengths() const { return options_.clipLengths.get(); }
+    void useClipLengths(std::shared_ptr<const ClipLengths> lengths) {
+        options_.clipLengths = std::move(lengths);
+    }
     const ComponentRegistry& registry() const { return registry_; }
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float volume);                   // the whole app's output volume (traced)

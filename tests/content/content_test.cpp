@@ -18,6 +18,7 @@
 #include "app/run_script.h"
 #include "games/drag_piece.h"
 #include "games/game_manager.h"
+#include "platform/audio.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -132,11 +133,16 @@ TEST(WordTable, NamesEveryWordPieceOnce) {
 }
 
 TEST(WordTable, WritesPersianLettersOnlyAndSpellsEachWordByItsLetters) {
-    std::map<std::string, size_t> alphabet;  // letter, its place in the alphabet
-    for (const Row& l : table("letters.tsv")) alphabet.emplace(l.at("letter"), alphabet.size());
-    ASSERT_EQ(alphabet.size(), 33u);  // the 32 letters, and alef with madda
+    std::map<std::string, int> order;  // letter: its place in the teaching order
+    for (const Row& l : table("letters.tsv"))
+        order.emplace(l.at("letter"), std::stoi(l.at("taught")));
+    ASSERT_EQ(order.size(), 33u);  // the 32 letters, and alef with madda
+    std::set<int> places;
+    for (const auto& [letter, at] : order) places.insert(at);
+    EXPECT_EQ(places.size(), 33u) << "each letter has its own place in the teaching order";
+    EXPECT_EQ(*places.begin(), 1);
+    EXPECT_EQ(*places.rbegin(), 33);
 
-    std::map<int, std::pair<size_t, size_t>> taught;  // lesson: first and last letter taught
     for (const Row& w : table("words.tsv")) {
         SCOPED_TRACE(w.at("component") + " " + w.at("word"));
         for (const char* field : {"word", "letters", "sentence", "letter"}) {
@@ -145,24 +151,59 @@ TEST(WordTable, WritesPersianLettersOnlyAndSpellsEachWordByItsLetters) {
         }
         std::string spelled;
         for (const std::string& letter : split(w.at("letters"))) {
-            EXPECT_TRUE(alphabet.count(letter)) << "not a Persian letter: " << letter;
+            EXPECT_TRUE(order.count(letter)) << "not a Persian letter: " << letter;
             spelled += letter;
         }
         EXPECT_EQ(withoutBreaks(w.at("word")), spelled);
-        ASSERT_TRUE(alphabet.count(w.at("letter")));
+        ASSERT_TRUE(order.count(w.at("letter")));
         EXPECT_NE(spelled.find(w.at("letter")), std::string::npos) << "teaches a letter it lacks";
         const int lesson = std::stoi(w.at("lesson"));
         EXPECT_GE(lesson, 1);
         EXPECT_LE(lesson, 9);
-        const size_t at = alphabet.at(w.at("letter"));
+    }
+}
+
+// The lessons teach the letters in the order first-grade primers do, every letter of the
+// alphabet in some lesson, and a word comes once the letters it needs are taught, as far as
+// the 55 words allow (a lesson's letter is taught by one of its own words).
+TEST(WordTable, LessonsTeachTheLettersInTeachingOrderAndWordsComeAfterTheirLetters) {
+    std::map<std::string, int> order;
+    for (const Row& l : table("letters.tsv"))
+        order.emplace(l.at("letter"), std::stoi(l.at("taught")));
+    std::map<int, std::pair<int, int>> taught;  // lesson: first and last place it teaches
+    std::map<std::string, int> lessonOfLetter;
+    for (const Row& w : table("words.tsv")) {
+        const int lesson = std::stoi(w.at("lesson"));
+        const int at = order.at(w.at("letter"));
         auto [it, fresh] = taught.try_emplace(lesson, at, at);
         it->second = {std::min(it->second.first, at), std::max(it->second.second, at)};
+        auto [l, first] = lessonOfLetter.try_emplace(w.at("letter"), lesson);
+        l->second = std::min(l->second, lesson);
     }
     ASSERT_EQ(taught.size(), 9u);
+    EXPECT_EQ(lessonOfLetter.size(), order.size()) << "every letter is taught in some lesson";
     for (auto it = taught.begin(); std::next(it) != taught.end(); ++it)
         EXPECT_LT(it->second.second, std::next(it)->second.first)
             << "lesson " << it->first << " teaches letters that come after lesson "
             << std::next(it)->first << "'s";
+
+    std::vector<std::string> early;  // words met before a letter they need is taught
+    size_t words = 0;
+    for (const Row& w : table("words.tsv")) {
+        ++words;
+        for (const std::string& letter : split(w.at("letters")))
+            if (lessonOfLetter.count(letter) &&
+                lessonOfLetter.at(letter) > std::stoi(w.at("lesson"))) {
+                early.push_back(w.at("word") + " (" + letter + ")");
+                break;
+            }
+    }
+    ::testing::Test::RecordProperty(
+        "words_met_after_their_letters",
+        std::to_string(words - early.size()) + " of " + std::to_string(words));
+    // The first lesson teaches آ, which only words with later letters have; ذغال teaches ذ
+    // and needs غ of the last lesson. Every other word comes after its letters.
+    EXPECT_LE(early.size(), 4u) << ::testing::PrintToString(early);
 }
 
 TEST(LessonScenes, PlayEachWordPieceInExactlyTheLessonOfTheTable) {
@@ -215,7 +256,7 @@ TEST(MenuScenes, TheHomeMenuOpensEveryGameAndTheBackKeyReturnsToIt) {
 TEST(MenuScenes, EveryScreenHasADrawnButtonThatGoesHome) {
     // A phone has no Escape key: the child leaves by what is drawn, at any time.
     for (const char* scene :
-         {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2", "L9-6"}) {
+         {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2", "L9-4"}) {
         for (double after : {0.5, 7.0}) {
             SCOPED_TRACE(std::string(scene) + " after " + std::to_string(after) + " s");
             Game game;
@@ -351,6 +392,21 @@ TEST(Content, NoTextIsShapedTwice) {
         << "drop \"rightToLeft\" where an RtlText fills the text";
 }
 
+TEST(Content, EveryClipHasItsMeasuredLength) {
+    const ClipLengths lengths = ClipLengths::read(kContent / "clips.tsv");
+    size_t clips = 0;
+    for (const auto& e : fs::directory_iterator(kContent / "sounds")) {
+        SCOPED_TRACE(e.path().string());
+        ++clips;
+        auto seconds = lengths.find(e.path().stem().string());
+        ASSERT_TRUE(seconds.has_value());
+        // A clip of sound is longer than its OGG headers; a voice is at least a syllable.
+        EXPECT_GT(*seconds, 0.04f);
+        EXPECT_LT(*seconds, 60.0f);
+    }
+    EXPECT_EQ(lengths.size(), clips);
+}
+
 TEST(Content, TheFontAndTheIconAreThere) {
     EXPECT_GT(fs::file_size(kContent / "fonts" / "default.ttf"), 10000u);
     EXPECT_TRUE(fs::is_regular_file(kContent / "sprites" / "zorano-icon.png"));
@@ -389,6 +445,47 @@ TEST(Content, PicturesArePngAndSoundsAreOggVorbis) {
     }
 }
 
+// The program reads the content folder's clips.tsv, headless too: a clip plays for the length
+// measured there, and for its scene's length when the folder has none.
+TEST(Content, TheProgramPlaysEachClipForTheLengthItsContentMeasured) {
+    double sceneGives = 0;  // the parrot's length in L1
+    const nlohmann::json scene = sceneFile(kSource / "scenes" / "L1.json");
+    for (const auto& o : scene["objects"])
+        if (o["name"] == "toot")
+            for (const auto& component : o["components"])
+                if (component["type"] == "AudioSource") sceneGives = component["length"];
+    ASSERT_GT(sceneGives, 0.6);
+    struct Case {
+        const char* clips;  // clips.tsv of the content folder; null: none
+        double parrotFor;   // how long the parrot's voice plays
+    };
+    for (const Case& c :
+         {Case{"clip\tseconds\nparrot-bravo\t0.5\n", 0.5}, Case{nullptr, sceneGives}}) {
+        SCOPED_TRACE(c.clips ? "measured" : "no clips.tsv");
+        TempFolder content, data;
+        if (c.clips) std::ofstream(content.path() / "clips.tsv") << c.clips;
+        const fs::path out = data.path() / "trace.txt";
+        const std::string command = "'" ZORANO_BINARY "' --headless --no-network --scenes '" +
+                                    (kSource / "scenes").string() + "' --content '" +
+                                    content.path().string() + "' --data '" + data.path().string() +
+                                    "' --first L1 --script '" +
+                                    (kSource / "scenes" / "L1.solve.run").string() +
+                                    "' --time-limit 8 > '" + out.string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        double played = -1, ended = -1;
+        for (std::string line; std::getline(in, line);) {
+            if (played < 0 && line.find(" play toot parrot-bravo") != std::string::npos)
+                played = std::stod(line);
+            if (ended < 0 && line.find(" ended toot parrot-bravo") != std::string::npos)
+                ended = std::stod(line);
+        }
+        ASSERT_GE(played, 0);
+        ASSERT_GE(ended, 0);
+        EXPECT_NEAR(ended - played, c.parrotFor, 1.5 / 60);
+    }
+}
+
 // ---- every lesson scene, solved -------------------------------------------------------------
 
 std::vector<std::string> solvedScenes() {
@@ -423,6 +520,9 @@ TEST_P(LessonRun, IsSolvedByItsRunScriptThenOpensTheNextScene) {
     ASSERT_GT(letters, 1u);
 
     Game game;
+    // The voices play for their measured lengths, as in the game.
+    game.engine().useClipLengths(
+        std::make_shared<const ClipLengths>(ClipLengths::read(kContent / "clips.tsv")));
     game.loadScene(scene);
     const fs::path path = kSource / "scenes" / (scene + ".solve.run");
     std::ifstream in(path);
@@ -436,6 +536,25 @@ TEST_P(LessonRun, IsSolvedByItsRunScriptThenOpensTheNextScene) {
     EXPECT_EQ(game.traced("show sentence-stage").size(), 1u);
     EXPECT_EQ(game.traced("show next").size(), 1u);
     EXPECT_EQ(game.engine().activeSceneName(), next);
+    // Each voice the scene plays ends before the next one starts and before the next word loads.
+    EXPECT_EQ(game.traced("ended manager ").size(), 1u) << "the word's voice plays to its end";
+    EXPECT_EQ(game.traced("ended sentence/manager ").size(), 1u)
+        << "the sentence's voice plays to its end before the next word loads";
+    // The music falls silent at the win, and a piece or a card says its name while it is held:
+    // those stop by design.
+    std::vector<std::string> cut;
+    for (const std::string& line : game.traced("stop "))
+        if (line.find("lesson-music") == std::string::npos &&
+            line.find(" stop pieces/") == std::string::npos &&
+            line.find(" stop sentence/cards/") == std::string::npos)
+            cut.push_back(line);
+    EXPECT_THAT(cut, ::testing::IsEmpty()) << "no voice is cut";
+    const auto ended = game.traced("ended manager ");
+    const auto translated = game.traced("play sounds/translation1 ");
+    ASSERT_EQ(translated.size(), 1u);
+    if (!ended.empty()) {
+        EXPECT_LE(std::stod(ended[0]), std::stod(translated[0]));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lessons, LessonRun, ::testing::ValuesIn(solvedScenes()),

@@ -23,7 +23,16 @@ cd "$prefix"
 export PATH="$prefix/bin:/usr/bin:/bin"
 out=$($command --data "$prefix/data" --time-limit 6)
 grep -q ' load - intro2$' <<<"$out" || { echo "no home menu:"; echo "$out" | tail; exit 1; }
-out=$($command --data "$prefix/data" --first L9-6 --time-limit 40 \
-      --script "$prefix/share/zorano/scenes/L9-6.solve.run")
+# The last word of the last lesson: the one whose way on leads back to the letter menu.
+last=$(grep -l '"levelName": "main"' "$prefix"/share/zorano/scenes/L*.json | head -1)
+last=$(basename "$last" .json)
+out=$($command --data "$prefix/data" --first "$last" --time-limit 40 \
+      --script "$prefix/share/zorano/scenes/$last.solve.run")
 grep -q ' load - main$' <<<"$out" || { echo "the last lesson did not end:"; echo "$out" | tail; exit 1; }
+# The installed content's measured clip lengths reach the run: the sentence's voice plays to its
+# end, and the next scene loads after it.
+ended=$(sed -n 's/^\([0-9.]*\) ended sentence\/manager .*/\1/p' <<<"$out")
+loaded=$(sed -n 's/^\([0-9.]*\) load - main$/\1/p' <<<"$out")
+[ -n "$ended" ] && awk -v e="$ended" -v l="$loaded" 'BEGIN { exit !(e <= l) }' ||
+    { echo "the sentence's voice was cut:"; echo "$out" | grep -E 'sentence/manager|load'; exit 1; }
 echo "installed copy: ok"

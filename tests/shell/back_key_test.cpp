@@ -63,6 +63,39 @@ TEST(BackKeyTest, OnTheHomeMenuItClosesTheTopmostOpenPopupBeforeItHintsAtTheExit
     EXPECT_TRUE(game.engine().quitRequested());
 }
 
+// The home menu as it ships: each pop-up closes by the back key and by its own drawn button,
+// the profile panel's phone step too (a phone without a back key has only the button).
+TEST(BackKeyTest, EachPopupOfTheHomeMenuClosesByTheBackKeyAndByItsDrawnButton) {
+    struct Case {
+        const char* opens;  // the button that opens it
+        const char* popup;
+        const char* close;  // its drawn close button
+    };
+    const Case cases[] = {
+        {"Canvas/boxes/help button", "Canvas/boxes/help", "Canvas/boxes/help/close"},
+        {"Canvas/boxes/parents button", "Canvas/boxes/parents", "Canvas/boxes/parents/close"},
+        {"Canvas/profile", "Canvas/profile panel", "Canvas/profile panel/phone step/close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        for (bool byKey : {true, false}) {
+            Game game;
+            game.loadScene("intro2");
+            game.advance(2);  // the curtain has opened
+            game.click(c.opens);
+            game.advance(0.5);
+            ASSERT_TRUE(game.shown(c.popup));
+            if (byKey)
+                game.back();
+            else
+                game.click(c.close);
+            game.advance(0.5);
+            EXPECT_FALSE(game.shown(c.popup)) << (byKey ? "back key" : "close button");
+            EXPECT_FALSE(game.shown("Canvas/exit hint"));
+        }
+    }
+}
+
 TEST(BackKeyTest, APressDoesOneThingWhateverHandlersComeAfterTheFirst) {
     Game game;
     game.load(R"({"objects": [
