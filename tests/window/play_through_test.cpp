@@ -55,6 +55,11 @@ std::vector<Target> readTapMap(const fs::path& file) {
     return out;
 }
 
+// An object's path as the trace writes it: in quotes when it has a space.
+std::string traced(const std::string& path) {
+    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+}
+
 // The child: looks at the screen (the tap map), taps and drags with the real pointer, and
 // notices what the game does (the trace).
 class Child {
@@ -116,6 +121,11 @@ public:
         return mark <= t.size() && t.find(text, mark) != std::string::npos;
     }
     std::size_t mark() const { return game_.trace().size(); }
+    // Where in the trace the last scene load stands.
+    std::size_t lastLoad() const {
+        const std::size_t at = game_.trace().rfind(" loaded - ");
+        return at == std::string::npos ? 0 : at;
+    }
     // The scene loaded last since `mark` ("" when none was).
     std::string lastScene(std::size_t mark) const {
         const std::string t = game_.trace();
@@ -144,11 +154,11 @@ public:
     // Where a piece goes: the place of the same name in the scene's group of places.
     std::optional<std::string> placeFor(const std::string& piece) const {
         static const std::vector<std::pair<std::regex, std::string>> kRules = {
-            {std::regex("(.*)pieces/(\\w+)"), "$1places/$2"},   // a lesson's letters
-            {std::regex("(.*)cards/(\\w+)"), "$1places/$2"},    // a lesson's sentence cards
-            {std::regex("cards/(\\w+)"), "sentence/$1"},        // the sentence game
-            {std::regex("pictures/(\\w+)"), "places/$1"},       // the poem exercise
-            {std::regex("apples/(\\w+)"), "tree/$1"},           // the apple game
+            {std::regex("(.*)pieces/(\\w+)"), "$1places/$2"},  // a lesson's letters
+            {std::regex("(.*)cards/(\\w+)"), "$1places/$2"},   // a lesson's sentence cards
+            {std::regex("cards/(\\w+)"), "sentence/$1"},       // the sentence game
+            {std::regex("pictures/(\\w+)"), "places/$1"},      // the poem exercise
+            {std::regex("apples/(\\w+)"), "tree/$1"},          // the apple game
             {std::regex("tutorial/(\\w+)"), "tutorial/basket/$1"},
         };
         for (const auto& [pattern, place] : kRules) {
@@ -171,7 +181,8 @@ public:
                 if (t.kind != "collider") continue;
                 const std::optional<std::string> place = placeFor(t.path);
                 if (!place) continue;
-                if (dragUntil(t.path, *place, "snap " + t.path, 15s)) ++placed, moved = true;
+                if (dragUntil(t.path, *place, "snap " + traced(t.path), 15s))
+                    ++placed, moved = true;
                 break;
             }
             if (!moved) std::this_thread::sleep_for(200ms);
@@ -185,7 +196,7 @@ public:
         for (int tile = 1; tile <= 3; ++tile) {
             const std::string path = question + "/answer" + std::to_string(tile);
             const std::size_t before = mark();
-            if (!tapUntil(path, "click " + path, 10s)) continue;
+            if (!tapUntil(path, "click " + traced(path), 10s)) continue;
             if (waitSince(before, "state " + path + " right", 3s)) return tile;
         }
         return -1;
@@ -238,7 +249,13 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
     // The first start: its route ends on the home menu.
     ASSERT_TRUE(child.waitSince(0, "loaded - intro2", 90s)) << game.trace();
     ASSERT_TRUE(child.see("Canvas/L1")) << describe(child.screen());
-    const std::vector<Target> home = child.settledScreen();
+    // The home menu once its first check has found no internet and said so on its title band.
+    const std::string offline = "show \"Canvas/panels/home/no internet\"";
+    auto homeScreen = [&](std::size_t since) {
+        EXPECT_TRUE(child.waitSince(since, offline, 15s)) << "the offline notice never showed";
+        return describe(child.settledScreen());
+    };
+    const std::string home = homeScreen(0);
 
     struct Visit {
         std::string button, scene;
@@ -248,7 +265,55 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
         return [next](Child& c) { EXPECT_GT(c.solvePuzzles("loaded - " + next, 120s), 0); };
     };
     auto look = [](Child& c) { c.settledScreen(); };
+    // Opens a pop-up or panel of the home menu by `opens`, and closes it by `closes`.
+    auto popup = [](std::string opens, std::string shows, std::string closes) {
+        return [=](Child& c) {
+            ASSERT_TRUE(c.tapUntil(opens, "show " + traced(shows))) << describe(c.screen());
+            c.settledScreen();
+            ASSERT_TRUE(c.tapUntil(closes, "hide " + traced(shows))) << describe(c.screen());
+        };
+    };
     const std::vector<Visit> visits = {
+        // The home menu's own pop-ups and panels: the screen stays the home menu.
+        {"", "", popup("Canvas/boxes/help button", "Canvas/boxes/help", "Canvas/boxes/help/close")},
+        {"", "",
+         popup("Canvas/boxes/parents button", "Canvas/boxes/parents",
+               "Canvas/boxes/parents/close")},
+        {"", "",
+         popup("Canvas/profile", "Canvas/profile panel", "Canvas/profile panel/phone step/close")},
+        {"", "",
+         [](Child& c) {
+             ASSERT_TRUE(c.tapUntil("Canvas/tabs/settings", "click Canvas/tabs/settings"));
+             // Both music switches off and on again, as a parent tries them.
+             for (const char* music : {"game music", "menu music"}) {
+                 const std::string path = std::string("Canvas/panels/settings/") + music;
+                 for (int i = 0; i < 2; ++i) {
+                     ASSERT_TRUE(c.see(path)) << describe(c.screen());
+                     const std::size_t before = c.mark();
+                     ASSERT_TRUE(c.tapUntil(path, "click " + traced(path)));
+                     EXPECT_TRUE(c.waitSince(before, " pref ", 3s))
+                         << music << " did not change a setting";
+                 }
+             }
+             ASSERT_TRUE(c.tapUntil("Canvas/tabs/about", "click Canvas/tabs/about"));
+             c.settledScreen();
+             ASSERT_TRUE(c.tapUntil("Canvas/tabs/home", "click Canvas/tabs/home"));
+         }},
+        // The screens.
+        {"Canvas/L1", "L1", solveWord("L1-2")},
+        {"Canvas/letters", "main",
+         [&](Child& c) {
+             // The fifth lesson from its tile, one word of it, and home from the lesson.
+             ASSERT_TRUE(c.tapUntil("letters/L5", "loaded - L5"));
+             EXPECT_GT(c.solvePuzzles("loaded - L5-2", 120s), 0);
+         }},
+        {"Canvas/panels/home/lesson-intro", "lesson-intro",
+         [](Child& c) {
+             EXPECT_TRUE(c.tapUntil("letters/g1", "play letters/g1"));  // once it wakes
+             ASSERT_TRUE(c.tapUntil("Canvas/next", "loaded - L1"));
+         }},
+        {"Canvas/panels/home/apple", "apple",
+         [](Child& c) { EXPECT_GT(c.solvePuzzles("show again", 120s), 0); }},
         {"Canvas/panels/home/quiz", "quiz",
          [](Child& c) {
              ASSERT_TRUE(c.tapUntil("Q2/go", "show Q2/questions/1"));
@@ -287,30 +352,35 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
         {"Canvas/online/links", "links", look},
         {"Canvas/online/contact", "contact", look},
         {"Canvas/online/share", "share", look},
-        {"Canvas/leaderboard", "leader board", look},
-        {"Canvas/L1", "L1", solveWord("L1-2")},
-        {"Canvas/letters", "main",
-         [&](Child& c) {
-             // The fifth lesson from its tile, one word of it, and home from the lesson.
-             ASSERT_TRUE(c.tapUntil("letters/L5", "loaded - L5"));
-             EXPECT_GT(c.solvePuzzles("loaded - L5-2", 120s), 0);
-         }},
+        // Without a child's profile the trophy asks for it first (the board needs the phone
+        // number that registration confirms over the internet).
+        {"", "",
+         popup("Canvas/leaderboard", "Canvas/profile panel",
+               "Canvas/profile panel/phone step/close")},
     };
     for (const Visit& v : visits) {
-        SCOPED_TRACE(v.scene);
+        SCOPED_TRACE(v.scene.empty() ? "the home menu" : v.scene);
         const std::size_t mark = child.mark();
-        ASSERT_TRUE(child.tapUntil(v.button, "loaded - " + v.scene)) << describe(child.screen());
+        if (!v.scene.empty()) {
+            ASSERT_TRUE(child.tapUntil(v.button, "loaded - " + v.scene))
+                << describe(child.screen());
+        }
         v.play(child);
         if (HasFatalFailure()) return;
+        if (v.scene.empty()) {  // it stayed on the home menu
+            EXPECT_EQ(describe(child.settledScreen()), home);
+            continue;
+        }
         if (child.lastScene(mark) == "intro2") {  // the screen's end led home by itself
-            EXPECT_EQ(describe(child.settledScreen()), describe(home)) << "after " << v.scene;
+            EXPECT_EQ(homeScreen(child.lastLoad()), home) << "after " << v.scene;
             continue;
         }
         std::optional<Target> way;
         waitFor([&] { return (way = homeButton(child)).has_value(); }, 30s);
         ASSERT_TRUE(way) << "no way home on " << v.scene << ":\n" << describe(child.screen());
+        const std::size_t left = child.mark();
         ASSERT_TRUE(child.tapUntil(way->path, "loaded - intro2"));
-        EXPECT_EQ(describe(child.settledScreen()), describe(home)) << "after " << v.scene;
+        EXPECT_EQ(homeScreen(left), home) << "after " << v.scene;
     }
 }
 
