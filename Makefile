@@ -11,9 +11,6 @@ SAN_BUILD ?= build-san
 PREFIX ?= /usr/local
 PLAY_ARGS ?= --scenes scenes --first start
 HEADLESS_PLAY_ARGS ?= --script scenes/play.run --time-limit 75
-# The window's pictures for the docs, from a private X server when there is no display.
-SHOT = SDL_AUDIODRIVER=dummy ./$(BUILD)/app/zorano --window --scenes scenes --no-network \
-       --size 1280x720 --quiet --data $$(mktemp -d)
 
 .PHONY: setup build play test test-plain test-san bench format content install screenshots \
         screenshots-here fuzz soak web serve-web
@@ -34,11 +31,7 @@ screenshots: build
 	     $(MAKE) --no-print-directory screenshots-here; fi
 
 screenshots-here:
-	@mkdir -p docs/screens
-	$(SHOT) --first start --screenshot 1 docs/screens/first-scene.png --time-limit 1
-	$(SHOT) --first intro2 --screenshot 1 docs/screens/home-menu.png --time-limit 1
-	$(SHOT) --first L1 --script scenes/L1.run --screenshot 1.2 docs/screens/lesson-drag.png \
-	        --screenshot 5.5 docs/screens/lesson-win.png --time-limit 5.5
+	@bash scripts/screenshots.sh $(BUILD)
 
 test: setup web test-plain test-san
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/data_folder.h"
 #include "platform/log.h"
 #include "platform/recording_services.h"
+#include "platform/sdl/tap_map.h"
 
 using namespace zorano;
 
@@ -40,6 +42,8 @@ so that a run is repeatable.
                          tab-separated line a frame, milliseconds, after a header)
   --content DIR          folder of pictures, sounds, fonts and video posters (default:
                          the program's own, found beside it: build/content or the install)
+  --tap-map FILE         keep FILE telling where each thing that takes a tap stands in
+                         the window (a line each: kind, object, x y w h in pixels)
   --fixed-frames         the window's frames follow the virtual clock even without a script
   --if-headless          the options after it count only when running headless (make play
                          uses it to give a headless run its script)
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
     sdl::WindowOptions window;
     std::vector<sdl::Screenshot> screenshots;
     std::string frameStats;
+    std::string tapMapFile;
 
     std::vector<std::string> args = effectiveArguments(argc, argv, mode == Mode::headless);
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -193,7 +198,9 @@ int main(int argc, char** argv) {
             } else if (a == "--content") {
                 window.content = value();
                 contentGiven = true;
-            } else if (a == "--fixed-frames")
+            } else if (a == "--tap-map")
+                tapMapFile = value();
+            else if (a == "--fixed-frames")
                 fixedFrames = true;
             else if (a == "--scenes") {
                 engine.scenesDir = value();
@@ -338,6 +345,13 @@ int main(int argc, char** argv) {
             loop.frameStats = [&statsFile](const sdl::FrameStat& f) {
                 statsFile << sdl::frameStatsLine(f) << '\n';
             };
+        std::optional<sdl::TapMapWriter> tapMap;
+        if (!tapMapFile.empty()) {
+            tapMap.emplace(tapMapFile);
+            loop.drawn = [&](const sdl::GameArea& area, const std::vector<sdl::UiTarget>& targets) {
+                tapMap->update(game, area, targets);
+            };
+        }
         runWindow(*win, game, script, loop);
     } else {
         runScript(game, script, limit >= 0 ? limit : 30);

@@ -249,6 +249,7 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         if (!firstPicture && !windowChanged) regions = changedRegions(shown, next);
         const bool changed = !regions || !regions->empty();
         stat.build = since(building);
+        if (o.drawn) o.drawn(w.area, w.targets);
         if (changed) {
             std::swap(shown, next);
             w.present(shown, regions);

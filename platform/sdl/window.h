@@ -28,6 +28,9 @@ class Engine;
 
 namespace zorano::sdl {
 
+struct GameArea;
+struct UiTarget;
+
 struct WindowOptions {
     std::filesystem::path content;  // the content folder: pictures, sounds, fonts, posters
     int width = 1280, height = 720;
@@ -67,6 +70,8 @@ struct LoopOptions {
     std::vector<Screenshot> screenshots;
     std::function<void()> script;  // more input at the start of each frame (a run script)
     std::function<void(const FrameStat&)> frameStats;  // told of every frame when set
+    // After each frame's drawing: the game's area and the UI's pointer targets as drawn.
+    std::function<void(const GameArea&, const std::vector<UiTarget>&)> drawn;
 };
 
 // Whether a desktop display can be reached; `why` says why not.

@@ -1,0 +1,388 @@
+// A child plays the whole game in its window: a fresh data folder, the shipped scenes and
+// content, real X input and nothing else (no keys, no run script). Every screen of the home
+// menu is opened, played to its end and left by its drawn home button; after each visit the
+// home menu offers exactly what it offered before.
+//
+// The child aims by the tap map (--tap-map): where each thing that takes a tap stands in the
+// window, as the game drew it. What happened is read from the run trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/harness.h"
+#include "tests/window/x_session.h"
+
+namespace zorano::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Target {
+    std::string kind, path;
+    int x = 0, y = 0, w = 0, h = 0;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+    bool operator==(const Target&) const = default;
+};
+
+std::vector<Target> readTapMap(const fs::path& file) {
+    std::vector<Target> out;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        // "kind path with spaces x y w h"
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string w; words >> w;) parts.push_back(w);
+        if (parts.size() < 6) continue;
+        Target t;
+        t.kind = parts[0];
+        const std::size_t n = parts.size();
+        t.x = std::stoi(parts[n - 4]), t.y = std::stoi(parts[n - 3]);
+        t.w = std::stoi(parts[n - 2]), t.h = std::stoi(parts[n - 1]);
+        const std::size_t start = line.find(' ') + 1;
+        std::size_t end = line.size();
+        for (int i = 0; i < 4; ++i) end = line.rfind(' ', end - 1);
+        t.path = line.substr(start, end - start);
+        out.push_back(t);
+    }
+    return out;
+}
+
+// An object's path as the trace writes it: in quotes when it has a space.
+std::string traced(const std::string& path) {
+    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+}
+
+// The child: looks at the screen (the tap map), taps and drags with the real pointer, and
+// notices what the game does (the trace).
+class Child {
+public:
+    Child(PrivateDisplay& display, ZoranoProcess& game, fs::path map)
+        : display_(display), game_(game), map_(std::move(map)) {}
+
+    std::vector<Target> screen() const { return readTapMap(map_); }
+
+    std::optional<Target> find(const std::function<bool(const Target&)>& wanted) const {
+        for (const Target& t : screen())
+            if (wanted(t) && t.w > 0 && t.h > 0) return t;
+        return std::nullopt;
+    }
+    std::optional<Target> findPath(const std::string& path) const {
+        return find([&](const Target& t) { return t.path == path; });
+    }
+    // Waits until the thing shows.
+    std::optional<Target> see(const std::string& path, std::chrono::milliseconds limit = 30s) {
+        std::optional<Target> t;
+        waitFor([&] { return (t = findPath(path)).has_value(); }, limit);
+        return t;
+    }
+
+    void tapAt(int x, int y) {
+        display_.pointerTo(x, y);
+        display_.button(true);
+        std::this_thread::sleep_for(60ms);  // a finger rests a moment on the glass
+        display_.button(false);
+    }
+
+    // Taps `path` until the game shows `effect`, as a child taps again when nothing happens
+    // (an entrance keeps the screen's buttons asleep for its first seconds).
+    bool tapUntil(const std::string& path, const std::string& effect,
+                  std::chrono::milliseconds limit = 40s) {
+        const std::size_t mark = game_.trace().size();
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (auto t = findPath(path)) tapAt(t->cx(), t->cy());
+            if (waitFor([&] { return sinceHas(mark, effect); }, 1500ms)) return true;
+        }
+        return false;
+    }
+
+    bool dragUntil(const std::string& from, const std::string& to, const std::string& effect,
+                   std::chrono::milliseconds limit = 40s) {
+        const std::size_t mark = game_.trace().size();
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            auto a = findPath(from), b = findPath(to);
+            if (a && b) display_.drag(a->cx(), a->cy(), b->cx(), b->cy(), 16);
+            if (waitFor([&] { return sinceHas(mark, effect); }, 1500ms)) return true;
+        }
+        return false;
+    }
+
+    bool sinceHas(std::size_t mark, const std::string& text) const {
+        const std::string t = game_.trace();
+        return mark <= t.size() && t.find(text, mark) != std::string::npos;
+    }
+    std::size_t mark() const { return game_.trace().size(); }
+    // Where in the trace the last scene load stands.
+    std::size_t lastLoad() const {
+        const std::size_t at = game_.trace().rfind(" loaded - ");
+        return at == std::string::npos ? 0 : at;
+    }
+    // The scene loaded last since `mark` ("" when none was).
+    std::string lastScene(std::size_t mark) const {
+        const std::string t = game_.trace();
+        const std::size_t at = t.rfind(" loaded - ");
+        if (at == std::string::npos || at < mark) return "";
+        const std::size_t from = at + 10;
+        return t.substr(from, t.find('\n', from) - from);
+    }
+    bool waitSince(std::size_t mark, const std::string& text,
+                   std::chrono::milliseconds limit = 60s) const {
+        return waitFor([&] { return sinceHas(mark, text); }, limit);
+    }
+
+    // The screen's things once they have stood still for a moment.
+    std::vector<Target> settledScreen() {
+        std::vector<Target> last = screen();
+        for (int still = 0, tries = 0; still < 10 && tries < 600; ++tries) {
+            std::this_thread::sleep_for(50ms);
+            std::vector<Target> now = screen();
+            still = now == last ? still + 1 : 0;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    // Where a piece goes: the place of the same name in the scene's group of places.
+    std::optional<std::string> placeFor(const std::string& piece) const {
+        static const std::vector<std::pair<std::regex, std::string>> kRules = {
+            {std::regex("(.*)pieces/(\\w+)"), "$1places/$2"},  // a lesson's letters
+            {std::regex("(.*)cards/(\\w+)"), "$1places/$2"},   // a lesson's sentence cards
+            {std::regex("cards/(\\w+)"), "sentence/$1"},       // the sentence game
+            {std::regex("pictures/(\\w+)"), "places/$1"},      // the poem exercise
+            {std::regex("apples/(\\w+)"), "tree/$1"},          // the apple game
+            {std::regex("tutorial/(\\w+)"), "tutorial/basket/$1"},
+        };
+        for (const auto& [pattern, place] : kRules) {
+            if (!std::regex_match(piece, pattern)) continue;
+            std::string to = std::regex_replace(piece, pattern, place);
+            if (findPath(to)) return to;
+        }
+        return std::nullopt;
+    }
+
+    // Solves the drag-to-place puzzles that come on the screen until the game shows `done`:
+    // each piece dragged onto its place. How many pieces it placed; -1 when `done` never came.
+    int solvePuzzles(const std::string& done, std::chrono::milliseconds limit) {
+        int placed = 0;
+        const std::size_t start = mark();
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end && !sinceHas(start, done)) {
+            bool moved = false;
+            for (const Target& t : screen()) {
+                if (t.kind != "collider") continue;
+                const std::optional<std::string> place = placeFor(t.path);
+                if (!place) continue;
+                if (dragUntil(t.path, *place, "snap " + traced(t.path), 15s))
+                    ++placed, moved = true;
+                break;
+            }
+            if (!moved) std::this_thread::sleep_for(200ms);
+        }
+        return sinceHas(start, done) ? placed : -1;
+    }
+
+    // Answers a question by trying its tiles in turn, as a child does, until one is right.
+    // The number of tries.
+    int answer(const std::string& question) {
+        for (int tile = 1; tile <= 3; ++tile) {
+            const std::string path = question + "/answer" + std::to_string(tile);
+            const std::size_t before = mark();
+            if (!tapUntil(path, "click " + traced(path), 10s)) continue;
+            if (waitSince(before, "state " + path + " right", 3s)) return tile;
+        }
+        return -1;
+    }
+
+private:
+    PrivateDisplay& display_;
+    ZoranoProcess& game_;
+    fs::path map_;
+};
+
+std::string describe(const std::vector<Target>& screen) {
+    std::string out;
+    for (const Target& t : screen)
+        out += t.kind + " " + t.path + " " + std::to_string(t.x) + "," + std::to_string(t.y) + " " +
+               std::to_string(t.w) + "x" + std::to_string(t.h) + "\n";
+    return out;
+}
+
+// The home menu's drawn way home from any screen: a button or a tappable picture whose name
+// says home, that is not one of the home menu's own tabs.
+std::optional<Target> homeButton(const Child& child) {
+    return child.find([](const Target& t) {
+        std::string name = t.path.substr(t.path.rfind('/') + 1);
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        return name.find("home") != std::string::npos && t.path != "Canvas/tabs/home";
+    });
+}
+
+class PlayThrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ready()) << "Xvfb did not start (scripts/setup.sh installs it)";
+    }
+    std::vector<std::string> args(const std::string& first) {
+        return {"--window",  "--scenes",     (fs::path(ZORANO_SOURCE_DIR) / "scenes").string(),
+                "--first",   first,          "--data",
+                data.path(), "--no-network", "--size",
+                "1280x720",  "--tap-map",    (temp.path() / "taps.txt").string()};
+    }
+    PrivateDisplay display;
+    TempFolder temp, data;
+};
+
+TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
+    ZoranoProcess game(display, args("start"), temp.path() / "trace.txt",
+                       {{"SDL_AUDIODRIVER", "dummy"}});
+    Child child(display, game, temp.path() / "taps.txt");
+
+    // The first start: its route ends on the home menu.
+    ASSERT_TRUE(child.waitSince(0, "loaded - intro2", 90s)) << game.trace();
+    ASSERT_TRUE(child.see("Canvas/L1")) << describe(child.screen());
+    // The home menu once its first check has found no internet and said so on its title band.
+    const std::string offline = "show \"Canvas/panels/home/no internet\"";
+    auto homeScreen = [&](std::size_t since) {
+        EXPECT_TRUE(child.waitSince(since, offline, 15s)) << "the offline notice never showed";
+        return describe(child.settledScreen());
+    };
+    const std::string home = homeScreen(0);
+
+    struct Visit {
+        std::string button, scene;
+        std::function<void(Child&)> play;
+    };
+    auto solveWord = [](const std::string& next) {
+        return [next](Child& c) { EXPECT_GT(c.solvePuzzles("loaded - " + next, 120s), 0); };
+    };
+    auto look = [](Child& c) { c.settledScreen(); };
+    // Opens a pop-up or panel of the home menu by `opens`, and closes it by `closes`.
+    auto popup = [](std::string opens, std::string shows, std::string closes) {
+        return [=](Child& c) {
+            ASSERT_TRUE(c.tapUntil(opens, "show " + traced(shows))) << describe(c.screen());
+            c.settledScreen();
+            ASSERT_TRUE(c.tapUntil(closes, "hide " + traced(shows))) << describe(c.screen());
+        };
+    };
+    const std::vector<Visit> visits = {
+        // The home menu's own pop-ups and panels: the screen stays the home menu.
+        {"", "", popup("Canvas/boxes/help button", "Canvas/boxes/help", "Canvas/boxes/help/close")},
+        {"", "",
+         popup("Canvas/boxes/parents button", "Canvas/boxes/parents",
+               "Canvas/boxes/parents/close")},
+        {"", "",
+         popup("Canvas/profile", "Canvas/profile panel", "Canvas/profile panel/phone step/close")},
+        {"", "",
+         [](Child& c) {
+             ASSERT_TRUE(c.tapUntil("Canvas/tabs/settings", "click Canvas/tabs/settings"));
+             // Both music switches off and on again, as a parent tries them.
+             for (const char* music : {"game music", "menu music"}) {
+                 const std::string path = std::string("Canvas/panels/settings/") + music;
+                 for (int i = 0; i < 2; ++i) {
+                     ASSERT_TRUE(c.see(path)) << describe(c.screen());
+                     const std::size_t before = c.mark();
+                     ASSERT_TRUE(c.tapUntil(path, "click " + traced(path)));
+                     EXPECT_TRUE(c.waitSince(before, " pref ", 3s))
+                         << music << " did not change a setting";
+                 }
+             }
+             ASSERT_TRUE(c.tapUntil("Canvas/tabs/about", "click Canvas/tabs/about"));
+             c.settledScreen();
+             ASSERT_TRUE(c.tapUntil("Canvas/tabs/home", "click Canvas/tabs/home"));
+         }},
+        // The screens.
+        {"Canvas/L1", "L1", solveWord("L1-2")},
+        {"Canvas/letters", "main",
+         [&](Child& c) {
+             // The fifth lesson from its tile, one word of it, and home from the lesson.
+             ASSERT_TRUE(c.tapUntil("letters/L5", "loaded - L5"));
+             EXPECT_GT(c.solvePuzzles("loaded - L5-2", 120s), 0);
+         }},
+        {"Canvas/panels/home/lesson-intro", "lesson-intro",
+         [](Child& c) {
+             EXPECT_TRUE(c.tapUntil("letters/g1", "play letters/g1"));  // once it wakes
+             ASSERT_TRUE(c.tapUntil("Canvas/next", "loaded - L1"));
+         }},
+        {"Canvas/panels/home/apple", "apple",
+         [](Child& c) { EXPECT_GT(c.solvePuzzles("show again", 120s), 0); }},
+        {"Canvas/panels/home/quiz", "quiz",
+         [](Child& c) {
+             ASSERT_TRUE(c.tapUntil("Q2/go", "show Q2/questions/1"));
+             int firstTries = 0, questions = 0;
+             for (int n = 1; n <= 5; ++n) {
+                 const std::string q = "Q2/questions/" + std::to_string(n);
+                 ASSERT_TRUE(c.see(q + "/answer1")) << describe(c.screen());
+                 const int tries = c.answer(q);
+                 ASSERT_GT(tries, 0) << q << " was never answered right";
+                 firstTries += tries == 1, ++questions;
+             }
+             EXPECT_TRUE(c.waitSince(0, "show results", 20s));
+             (void)firstTries, (void)questions;
+         }},
+        {"Canvas/panels/home/poem", "poem",
+         [](Child& c) {
+             const std::size_t mark = c.mark();
+             ASSERT_TRUE(c.tapUntil("Canvas/play", "show illustrations/1"));
+             EXPECT_TRUE(c.waitSince(mark, "state Canvas/home home poem2", 90s));
+         }},
+        {"Canvas/panels/home/poem-exercise", "poem-exercise",
+         [](Child& c) {
+             EXPECT_GE(c.solvePuzzles("show next", 90s), 0);
+             ASSERT_TRUE(c.tapUntil("next", "loaded - poem"));
+         }},
+        {"Canvas/panels/home/sentence", "sentence",
+         [](Child& c) {
+             EXPECT_GE(c.solvePuzzles("show next", 90s), 0);
+             ASSERT_TRUE(c.tapUntil("next", "loaded - intro2"));  // its way on is home
+         }},
+        {"Canvas/panels/home/opening", "opening",
+         [](Child& c) { EXPECT_TRUE(c.waitSince(c.mark(), "loaded - main", 40s)); }},
+        {"Canvas/panels/home/result", "result",
+         [](Child& c) { EXPECT_TRUE(c.tapUntil("Canvas/sendAgain", "click Canvas/sendAgain")); }},
+        {"Canvas/online/gifts", "gifts", look},
+        {"Canvas/online/links", "links", look},
+        {"Canvas/online/contact", "contact", look},
+        {"Canvas/online/share", "share", look},
+        // Without a child's profile the trophy asks for it first (the board needs the phone
+        // number that registration confirms over the internet).
+        {"", "",
+         popup("Canvas/leaderboard", "Canvas/profile panel",
+               "Canvas/profile panel/phone step/close")},
+    };
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.scene.empty() ? "the home menu" : v.scene);
+        const std::size_t mark = child.mark();
+        if (!v.scene.empty()) {
+            ASSERT_TRUE(child.tapUntil(v.button, "loaded - " + v.scene))
+                << describe(child.screen());
+        }
+        v.play(child);
+        if (HasFatalFailure()) return;
+        if (v.scene.empty()) {  // it stayed on the home menu
+            EXPECT_EQ(describe(child.settledScreen()), home);
+            continue;
+        }
+        if (child.lastScene(mark) == "intro2") {  // the screen's end led home by itself
+            EXPECT_EQ(homeScreen(child.lastLoad()), home) << "after " << v.scene;
+            continue;
+        }
+        std::optional<Target> way;
+        waitFor([&] { return (way = homeButton(child)).has_value(); }, 30s);
+        ASSERT_TRUE(way) << "no way home on " << v.scene << ":\n" << describe(child.screen());
+        const std::size_t left = child.mark();
+        ASSERT_TRUE(child.tapUntil(way->path, "loaded - intro2"));
+        EXPECT_EQ(homeScreen(left), home) << "after " << v.scene;
+    }
+}
+
+}  // namespace
+}  // namespace zorano::testing
