@@ -341,8 +341,11 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
          }},
         {"Canvas/panels/home/sentence", "sentence",
          [](Child& c) {
+             // Its way on is home, by a tap on the arrow or by itself a few seconds later.
+             const std::size_t start = c.mark();
              EXPECT_GE(c.solvePuzzles("show next", 90s), 0);
-             ASSERT_TRUE(c.tapUntil("next", "loaded - intro2"));  // its way on is home
+             if (!c.sinceHas(start, "loaded - intro2"))
+                 ASSERT_TRUE(c.tapUntil("next", "loaded - intro2"));
          }},
         {"Canvas/panels/home/opening", "opening",
          [](Child& c) { EXPECT_TRUE(c.waitSince(c.mark(), "loaded - main", 40s)); }},
