@@ -72,20 +72,24 @@ Pose compose(const Pose& outer, const Pose& inner) {
                     outer.angle + inner.angle, outer.alpha * inner.alpha});
 }
 
-Pose ownPose(const GameObject& o) {
+Pose ownPose(const GameObject& o, const std::function<void(const std::string&)>& unknown) {
+    auto motion = [&](const std::string& name, double t, float length) {
+        if (unknown && !knownMotion(name)) unknown(name);
+        return motionPose(name, t, length);
+    };
     Pose p;
     if (auto* rig = o.get<Rig>()) {
         auto it = rig->motions().find(rig->shownAnimation());
         if (it != rig->motions().end())
-            p = compose(p, motionPose(it->second, rig->animationTime(),
-                                      rig->length(rig->shownAnimation())));
+            p = compose(
+                p, motion(it->second, rig->animationTime(), rig->length(rig->shownAnimation())));
     }
     if (auto* an = o.get<Animator>()) {
         auto it = an->motions().find(an->state());
         if (it != an->motions().end()) {
             float len = an->length(an->state());
             double t = an->normalizedTime() * (len > 0 ? len : 1);
-            p = compose(p, motionPose(it->second, t, len));
+            p = compose(p, motion(it->second, t, len));
         }
     }
     return p;

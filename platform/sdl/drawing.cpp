@@ -652,29 +652,10 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     std::vector<GameObject*> objects = engine.objects();
     std::unordered_map<const GameObject*, Pose> poses;
     poses.reserve(objects.size());
-    auto motion = [&](const std::string& name, double t, float length) {
-        if (!knownMotion(name) && unknownMotions_.insert(name).second)
+    auto warnUnknown = [&](const std::string& name) {
+        if (unknownMotions_.insert(name).second)
             devlog::warning("window: no motion is called \"" + name +
                             "\" (see docs/scene-format.md); the picture stands still");
-        return motionPose(name, t, length);
-    };
-    auto ownPose = [&](const GameObject& o) {
-        Pose p;
-        if (auto* rig = o.get<Rig>()) {
-            auto it = rig->motions().find(rig->shownAnimation());
-            if (it != rig->motions().end())
-                p = compose(p, motion(it->second, rig->animationTime(),
-                                      rig->length(rig->shownAnimation())));
-        }
-        if (auto* an = o.get<Animator>()) {
-            auto it = an->motions().find(an->state());
-            if (it != an->motions().end()) {
-                float len = an->length(an->state());
-                double t = an->normalizedTime() * (len > 0 ? len : 1);
-                p = compose(p, motion(it->second, t, len));
-            }
-        }
-        return p;
     };
 
     struct WorldSprite {
@@ -691,7 +672,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         GameObject* o = objects[i];
         if (!o->activeInHierarchy()) continue;
         Pose parent = o->parent() ? poses[o->parent()] : Pose{};
-        poses[o] = compose(parent, ownPose(*o));
+        poses[o] = compose(parent, ownPose(*o, warnUnknown));
         auto* sr = o->get<SpriteRenderer>();
         auto* rig = o->get<Rig>();
         if (sr && sr->enabled() && !sr->sprite().empty()) {
