@@ -52,11 +52,12 @@ Task GiftController::fetchLink(std::string url) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
     if (request.failed()) co_return;
-    if (!isWebAddress(request.text())) {
+    const std::string address(trimWhitespace(request.text()));  // "…\n" is the same address
+    if (!isWebAddress(address)) {
         devlog::warning("gift link refused, not a web address: " + request.text());
         co_return;
     }
-    LinkFromWWW = request.text();
+    LinkFromWWW = address;
     devlog::info("gift link: " + LinkFromWWW);
 }
 

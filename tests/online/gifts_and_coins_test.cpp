@@ -114,6 +114,18 @@ TEST_F(GiftBox, TheShippedScreenShapesTheServicesPersianTexts) {
     }
 }
 
+// A service that ends its link with a line break, as a PHP page easily does, still gives a link
+// that opens.
+TEST_F(GiftBox, ALinkEndingInALineBreakIsTheSameAddressAndOpens) {
+    serviceSettings().LegacyServiceHost = server.httpBase() + "/";
+    server.answer("/service/GiftLink.php", {.body = "https://gift.example/book\r\n"});
+    game.load(giftScene(true));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(game.get<GiftController>("gifts").LinkFromWWW, "https://gift.example/book");
+    game.click("Canvas/gift/button");
+    EXPECT_THAT(game.system().opened, ::testing::ElementsAre("https://gift.example/book"));
+}
+
 // The texts show whatever answer came, an error page's included; without an answer the scene's
 // texts stay, and a link that is no web address is never opened.
 TEST_F(GiftBox, FailuresKeepTheSceneAndNothingUnsafeOpens) {
