@@ -1102,8 +1102,8 @@ SDL_Rect itemBounds(const DrawList& list, const DrawItem& item) {
         const float r = std::hypot(item.w, item.h) / 2;
         x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
     }
-    auto px = [](float v) {  // far outside any window: clipped below anyway
-        return std::clamp(v, -1048576.0f, 1048576.0f);
+    auto px = [](float v) {  // far outside any window (or no number at all): clipped below
+        return drawlimits::clampFinite(v, -1048576.0f, 1048576.0f);
     };
     const int left = static_cast<int>(std::floor(px(x0))) - 1;
     const int top = static_cast<int>(std::floor(px(y0))) - 1;

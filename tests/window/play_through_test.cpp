@@ -344,8 +344,9 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
              // Its way on is home, by a tap on the arrow or by itself a few seconds later.
              const std::size_t start = c.mark();
              EXPECT_GE(c.solvePuzzles("show next", 90s), 0);
-             if (!c.sinceHas(start, "loaded - intro2"))
+             if (!c.sinceHas(start, "loaded - intro2")) {
                  ASSERT_TRUE(c.tapUntil("next", "loaded - intro2"));
+             }
          }},
         {"Canvas/panels/home/opening", "opening",
          [](Child& c) { EXPECT_TRUE(c.waitSince(c.mark(), "loaded - main", 40s)); }},
