@@ -5,17 +5,6 @@
 
 namespace zorano {
 
-namespace {
-// Analytics on the desktop: the developer log and the trace, nothing sent anywhere.
-class LoggedAnalytics : public RecordingAnalytics {
-public:
-    void logEvent(const std::string& name, const std::string& parameter, int value) override {
-        RecordingAnalytics::logEvent(name, parameter, value);
-        devlog::info("analytics: " + name + " " + parameter + "=" + std::to_string(value));
-    }
-};
-}  // namespace
-
 Platform makeWindowPlatform(sdl::Window& window, const HeadlessOptions& stores, bool fixedFrames) {
     Platform p;
     if (fixedFrames)

@@ -1,5 +1,7 @@
 #include "platform/recording_services.h"
 
+#include "platform/log.h"
+
 namespace zorano {
 
 void RecordingSystem::openUrl(const std::string& address) {
@@ -36,6 +38,11 @@ void RecordingSystem::setOrientation(Orientation o) {
     orientation = o;
     const char* names[] = {"portrait", "landscape-left", "landscape-right", "auto"};
     if (tracer_) tracer_("orientation", names[static_cast<int>(o)]);
+}
+
+void LoggedAnalytics::logEvent(const std::string& name, const std::string& parameter, int value) {
+    RecordingAnalytics::logEvent(name, parameter, value);
+    devlog::info("analytics: " + name + " " + parameter + "=" + std::to_string(value));
 }
 
 void RecordingAnalytics::logEvent(const std::string& name, const std::string& parameter,

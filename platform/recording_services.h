@@ -47,6 +47,13 @@ private:
     ServiceTracer tracer_;
 };
 
+// Analytics of a build that sends nothing anywhere (the desktop, the browser): recorded, and
+// written to the developer log and so the trace.
+class LoggedAnalytics : public RecordingAnalytics {
+public:
+    void logEvent(const std::string& name, const std::string& parameter, int value) override;
+};
+
 class RecordingAds : public AdNetwork {
 public:
     void configure(const std::string& appId) override;

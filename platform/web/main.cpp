@@ -23,15 +23,6 @@
 using namespace zorano;
 
 namespace {
-// Analytics in the browser: the developer log and the trace, nothing sent anywhere.
-class LoggedAnalytics : public RecordingAnalytics {
-public:
-    void logEvent(const std::string& name, const std::string& parameter, int value) override {
-        RecordingAnalytics::logEvent(name, parameter, value);
-        devlog::info("analytics: " + name + " " + parameter + "=" + std::to_string(value));
-    }
-};
-
 std::unique_ptr<web::WebWindow> window;
 std::unique_ptr<Engine> game;
 }  // namespace
