@@ -33,10 +33,13 @@ screenshots: build
 screenshots-here:
 	@bash scripts/screenshots.sh $(BUILD)
 
-test: setup web test-plain test-san
+# The web libraries, the plain build and the sanitizer build side by side, then the web
+# edition, the plain suite (with the web tests) and the sanitizer suite (scripts/test.sh).
+test: setup
+	@bash scripts/test.sh $(BUILD) $(SAN_BUILD) $(WEB_BUILD) $(JOBS)
 
-# The web edition: the libraries from Debian's sources once into $(WEB_BUILD)/libs (at most 6
-# jobs), the game as WebAssembly, the site. Its tests (label web) run in the plain suite.
+# The web edition: the libraries from Debian's sources once per version into a cache that every
+# checkout shares, linked from $(WEB_BUILD)/libs (at most 6 jobs), the game as WebAssembly, the site. Its tests (label web) run in the plain suite.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 web:

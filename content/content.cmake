@@ -13,26 +13,36 @@ file(GLOB CONTENT_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/picture
 set(CONTENT_SCRIPTS ${CMAKE_SOURCE_DIR}/content/persian.py ${CMAKE_SOURCE_DIR}/content/lessons.py)
 set(CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 
-# The lesson scenes in scenes/ are checked in; a changed table writes them again at build time.
-# They wait for the voices' measured lengths, so the content is made first.
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
-  COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py
-          --clips ${CONTENT_DIR}/clips.tsv --stamp ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
-  DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp
-          ${CONTENT_DIR}/manifest.tsv
-  COMMENT "Writing the lesson scenes from content/words.tsv")
+# A build can take its content from another build folder instead of making it again (make
+# test's sanitizer build takes the plain build's): its content folder is then a link to that
+# one, and the lesson scenes are written by that build alone.
+set(ZORANO_CONTENT_FROM "" CACHE PATH "a build folder whose content/ this build uses as its own")
+if(ZORANO_CONTENT_FROM)
+  add_custom_target(content ALL
+    COMMAND sh -c "[ -L '${CONTENT_DIR}' ] || rm -rf '${CONTENT_DIR}'; ln -sfn '${ZORANO_CONTENT_FROM}/content' '${CONTENT_DIR}'"
+    COMMENT "Linking ${CONTENT_DIR} to the content of ${ZORANO_CONTENT_FROM}")
+else()
+  # The lesson scenes in scenes/ are checked in; a changed table writes them again at build time.
+  # They wait for the voices' measured lengths, so the content is made first.
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
+    COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/lessons.py
+            --clips ${CONTENT_DIR}/clips.tsv --stamp ${CMAKE_BINARY_DIR}/lesson-scenes.stamp
+    DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp
+            ${CONTENT_DIR}/manifest.tsv
+    COMMENT "Writing the lesson scenes from content/words.tsv")
 
-# Pictures, voices, music and the font, into build/content.
-add_custom_command(
-  OUTPUT ${CONTENT_DIR}/manifest.tsv
-  COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/build.py --out ${CONTENT_DIR}
-  DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/content/build.py
-          ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp ${CONTENT_PICTURES}
-          ${CMAKE_SOURCE_DIR}/content/package-lock.json
-  COMMENT "Drawing and speaking the game's content into ${CONTENT_DIR}")
-add_custom_target(content ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv)
+  # Pictures, voices, music and the font, into build/content.
+  add_custom_command(
+    OUTPUT ${CONTENT_DIR}/manifest.tsv
+    COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/build.py --out ${CONTENT_DIR}
+    DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/content/build.py
+            ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp ${CONTENT_PICTURES}
+            ${CMAKE_SOURCE_DIR}/content/package-lock.json
+    COMMENT "Drawing and speaking the game's content into ${CONTENT_DIR}")
+  add_custom_target(content ALL
+    DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv)
+endif()
 
 # Where the program looks for its scenes and content (app/asset_paths.cpp).
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/asset_paths.cpp APPEND PROPERTY COMPILE_DEFINITIONS

@@ -82,9 +82,14 @@ struct Window::Impl {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
         area = letterbox(w, h);
+        const bool resized = outputWidth != 0 && (w != outputWidth || h != outputHeight);
+        outputWidth = w, outputHeight = h;
         if (engine) {
             engine->device().screenWidth = area.w;
             engine->device().screenHeight = area.h;
+            // The size the window now draws at, for whoever waits on a resize (the tests).
+            if (resized)
+                engine->traceLine("window", nullptr, std::to_string(w) + "x" + std::to_string(h));
         }
     }
     // Draws `list` (only `regions` of it when given) and shows it.
@@ -103,6 +108,7 @@ struct Window::Impl {
     void screenshot(const DrawList& list, const std::filesystem::path& file);
 
     ContentFolder content;
+    int outputWidth = 0, outputHeight = 0;  // the pixels drawn at, as last seen
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Drawing> drawing;

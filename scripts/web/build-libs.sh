@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web edition as static WebAssembly libraries, from Debian's source
-# packages, into a cache: scripts/web/build-libs.sh CACHE [JOBS]. CACHE/prefix gets the headers
-# and the .a files; CACHE/done names the recipe it was built with, so a second run returns at
-# once. (Emscripten's own system libraries come prebuilt with Debian's package.)
+# packages, into a cache shared by every checkout on the machine:
+#   scripts/web/build-libs.sh LINK [JOBS]
+# The libraries are built once per recipe (this script), emscripten version and source version
+# into CACHE_ROOT/KEY (CACHE_ROOT is $ZORANO_CACHE/web-libs, ~/.cache/zorano/web-libs unless
+# set); LINK becomes a link to that folder. KEY/prefix gets the headers and the .a files; KEY/done
+# says the build finished, so a second run, from any checkout, returns at once. Two builds of
+# the same KEY at once take turns (flock). (Emscripten's own system libraries come prebuilt with
+# Debian's package.)
 set -euo pipefail
-cache=$(realpath -m "${1:?usage: build-libs.sh CACHE [JOBS]}")
+link=$(realpath -m "${1:?usage: build-libs.sh LINK [JOBS]}")
 jobs=${2:-6}
-recipe=$(sha1sum "$0" | cut -c1-12)
-if [ "$(cat "$cache/done" 2>/dev/null)" = "$recipe" ]; then exit 0; fi
+packages=(zlib libpng1.6 freetype harfbuzz libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer
+          fribidi pcre2 sqlite3)
+# What the build depends on: this script, the compiler and the exact sources apt-get would fetch.
+sources=$(apt-get source --print-uris -qq "${packages[@]}" 2>/dev/null | grep -o " [^ ]*\.dsc" ||
+          echo "${packages[*]}")
+key=$( { sha1sum <"$0"; emcc --version 2>/dev/null | sed -n 1p; echo "$sources"; } | sha1sum | cut -c1-16)
+root=${ZORANO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorano}/web-libs
+cache=$root/$key
+mkdir -p "$cache" "$(dirname "$link")"
+if [ -e "$link" ] && [ ! -L "$link" ]; then rm -rf "$link"; fi  # a folder from an older build
+ln -sfn "$cache" "$link"
+exec 9>"$cache.lock"
+flock 9
+if [ -f "$cache/done" ]; then exit 0; fi
 prefix=$cache/prefix src=$cache/src work=$cache/work
 rm -rf "$prefix" "$work"
 mkdir -p "$prefix/lib" "$prefix/include" "$src" "$work"
@@ -16,8 +33,6 @@ start=$(date +%s)
 log() { echo "web libraries: $* ($(( $(date +%s) - start )) s)"; }
 
 # Debian's sources of the same suite (scripts/web/setup.sh adds the deb-src line).
-packages=(zlib libpng1.6 freetype harfbuzz libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer
-          fribidi pcre2 sqlite3)
 cd "$src"
 for p in "${packages[@]}"; do
     if ! ls -d "$src/$p"-[0-9]*/ >/dev/null 2>&1; then
@@ -95,5 +110,6 @@ log "building sqlite3"
      cp sqlite3.h sqlite3ext.h "$prefix/include/") >"$work/sqlite3.log" 2>&1 ||
     { tail -40 "$work/sqlite3.log"; exit 1; }
 
-echo "$recipe" >"$cache/done"
+rm -rf "$work"  # the libraries' own build folders: only prefix/ is read from here on
+echo "$key" >"$cache/done"
 log "done"

@@ -514,38 +514,64 @@ TEST(WindowFullscreen, WithoutAWindowManagerTheWindowFillsTheScreenItDraws) {
     EXPECT_EQ(game.wait(), 0);
 }
 
-TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAndClosingItSavesAndEnds) {
-    const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
-    ZoranoProcess game(display, base(scenes, "start"), temp.path() / "trace.txt");
+TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAtEverySize) {
+    // A still picture that fills the 16:9 game area: whatever the window's shape, the area is
+    // red and the bands beside it black, once the game says it draws at the new size.
+    const fs::path scenes = temp.path() / "scenes";
+    json fill = {{"name", "fill"},
+                 {"components",
+                  {{{"type", "Image"}, {"color", {1, 0, 0}}},
+                   {{"type", "Layout"}, {"anchor", "center"}, {"rect", {0, 0, 1920, 1080}}}}}};
+    json canvas = {{"name", "Canvas"}, {"children", json::array({fill})}};
+    writeScene(scenes, "still", {{"objects", json::array({kCamera, canvas})}});
+    ZoranoProcess game(display, base(scenes, "still"), temp.path() / "trace.txt");
     unsigned long w = waitForWindow();
     ASSERT_NE(w, 0u) << game.trace();
+    auto red = [&](int x, int y) {
+        auto p = display.pixel(x, y);
+        return p.r > 200 && p.g < 60 && p.b < 60;
+    };
     auto black = [&](int x, int y) {
         auto p = display.pixel(x, y);
         return p.r == 0 && p.g == 0 && p.b == 0;
     };
-    ASSERT_TRUE(waitFor([&] { return !black(640, 20); })) << "16:9 fills the window";
+    ASSERT_TRUE(waitFor([&] { return red(640, 360); })) << game.trace();
 
-    struct Shape {
-        int width, height;
-        int band;  // letterbox band above and below the 16:9 picture
-    };
-    for (Shape s : {Shape{960, 720, 90}, Shape{1280, 400, 0}, Shape{800, 600, 75}}) {
-        display.resize(w, s.width, s.height);
-        ASSERT_TRUE(waitFor([&] {
-            return display.windowSize(w) == std::pair{s.width, s.height} &&
-                   (s.band == 0 || black(s.width / 2, s.band / 2)) &&
-                   !black(s.width / 2, s.band + 5) && !black(s.width / 2, s.height - s.band - 5);
-        })) << s.width
-            << "x" << s.height;
-        if (s.band > 0) {
-            EXPECT_TRUE(black(s.width / 2, s.height - s.band / 2));
-        }
+    // Shrinking and growing, taller and wider than 16:9, and back to where it began.
+    for (auto [width, height] : std::vector<std::pair<int, int>>{
+             {960, 720}, {1280, 400}, {800, 600}, {1000, 650}, {1600, 900}, {1280, 720}}) {
+        ASSERT_TRUE(resizeAndConfirm(display, game, w, width, height))
+            << width << "x" << height << "\n"
+            << game.trace();
+        // The 16:9 area fitted into the window, and the bands it leaves.
+        const int areaW = std::min(width, height * 16 / 9),
+                  areaH = std::min(height, width * 9 / 16);
+        const int left = (width - areaW) / 2, top = (height - areaH) / 2;
+        EXPECT_TRUE(waitFor([&] {
+            bool ok = red(width / 2, height / 2) && red(left + 5, top + 5) &&
+                      red(width - left - 6, height - top - 6);
+            if (top > 4) ok = ok && black(width / 2, top / 2) && black(width / 2, height - top / 2);
+            if (left > 4)
+                ok = ok && black(left / 2, height / 2) && black(width - left / 2, height / 2);
+            return ok;
+        })) << width
+            << "x" << height;
     }
+    display.close(w);
+    EXPECT_EQ(game.wait(), 0) << game.trace();
+}
 
+TEST_F(WindowTest, ClosingTheWindowSavesAndEnds) {
+    const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
+    ZoranoProcess game(display, base(scenes, "start"), temp.path() / "trace.txt");
+    unsigned long w = waitForWindow();
+    ASSERT_NE(w, 0u) << game.trace();
+    // The start route writes the market keys first thing, then goes on to the home menu;
+    // closing the window there saves them.
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("loaded - intro2"); })) << game.trace();
     display.close(w);
     EXPECT_EQ(game.wait(), 0) << game.trace();
     EXPECT_THAT(game.trace(), ::testing::HasSubstr("quit -"));
-    // The start route wrote the market keys; they are in the store file after the exit.
     SqlitePreferences saved(preferencesFile(data.path()));
     EXPECT_EQ(saved.getString("M_store"), "2") << game.trace();
 }

@@ -220,6 +220,25 @@ bool ZoranoProcess::traceHas(const std::string& text) const {
     return trace().find(text) != std::string::npos;
 }
 
+std::size_t ZoranoProcess::traceCount(const std::string& text) const {
+    const std::string all = trace();
+    std::size_t n = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+bool resizeAndConfirm(PrivateDisplay& display, const ZoranoProcess& game, unsigned long window,
+                      int width, int height) {
+    const std::string said = "window - " + std::to_string(width) + "x" + std::to_string(height);
+    const std::size_t before = game.traceCount(said);
+    display.resize(window, width, height);
+    return waitFor([&] {
+        return display.windowSize(window) == std::pair{width, height} &&
+               game.traceCount(said) > before;
+    });
+}
+
 int ZoranoProcess::wait(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
     int status = 0;

@@ -15,9 +15,11 @@ typedef struct _XDisplay Display;
 
 namespace zorano::testing {
 
-// Polls `condition` until it holds or `limit` has passed; false when it never held.
+// Polls `condition` until it holds or `limit` has passed; false when it never held. The limit
+// only bounds a failure: on a machine busy with other work a window may take many seconds to
+// show what a quiet machine shows at once, so the default is generous.
 bool waitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds limit = std::chrono::seconds(20));
+             std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // Xvfb on a free display number (it picks one itself), listening on no network port.
 class PrivateDisplay {
@@ -63,8 +65,9 @@ public:
 
     std::string trace() const;
     bool traceHas(const std::string& text) const;
+    std::size_t traceCount(const std::string& text) const;  // how many times `text` was traced
     // Waits for the end; the exit status, or -1 when it did not end in time or was killed.
-    int wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    int wait(std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Ends it at once with SIGKILL, as the system does to an app it drops.
     void killNow();
 
@@ -73,5 +76,11 @@ private:
     std::filesystem::path trace_;
     bool ended_ = false;
 };
+
+// Asks X to resize the program's window (no window manager runs on a private display, so
+// nothing else sizes it) and waits until the program itself says that it draws at the new size
+// (its "window - WxH" trace line), so that a check of the pixels after it reads the new picture.
+bool resizeAndConfirm(PrivateDisplay& display, const ZoranoProcess& game, unsigned long window,
+                      int width, int height);
 
 }  // namespace zorano::testing
