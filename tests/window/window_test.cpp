@@ -515,13 +515,14 @@ TEST(WindowFullscreen, WithoutAWindowManagerTheWindowFillsTheScreenItDraws) {
 }
 
 TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAtEverySize) {
-    // A still picture that fills the 16:9 game area: whatever the window's shape, the area is
-    // red and the bands beside it black, once the game says it draws at the new size.
+    // A still picture wider than any canvas: whatever the window's shape, the game area is red
+    // and the bands beside it black, once the game says it draws at the new size. A window
+    // narrower than 16:9 shows the game in a centred band; a wider one, all of it.
     const fs::path scenes = temp.path() / "scenes";
     json fill = {{"name", "fill"},
                  {"components",
                   {{{"type", "Image"}, {"color", {1, 0, 0}}},
-                   {{"type", "Layout"}, {"anchor", "center"}, {"rect", {0, 0, 1920, 1080}}}}}};
+                   {{"type", "Layout"}, {"anchor", "center"}, {"rect", {0, 0, 6000, 1080}}}}}};
     json canvas = {{"name", "Canvas"}, {"children", json::array({fill})}};
     writeScene(scenes, "still", {{"objects", json::array({kCamera, canvas})}});
     ZoranoProcess game(display, base(scenes, "still"), temp.path() / "trace.txt");
@@ -537,22 +538,18 @@ TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAtEverySize) {
     };
     ASSERT_TRUE(waitFor([&] { return red(640, 360); })) << game.trace();
 
-    // Shrinking and growing, taller and wider than 16:9, and back to where it began.
+    // Shrinking and growing, narrower and wider than 16:9 (within the 1280x720 screen, whose
+    // pixels are the ones read), and back to where it began.
     for (auto [width, height] : std::vector<std::pair<int, int>>{
-             {960, 720}, {1280, 400}, {800, 600}, {1000, 650}, {1600, 900}, {1280, 720}}) {
+             {960, 720}, {1280, 400}, {800, 600}, {1000, 650}, {1200, 500}, {1280, 720}}) {
         ASSERT_TRUE(resizeAndConfirm(display, game, w, width, height))
             << width << "x" << height << "\n"
             << game.trace();
-        // The 16:9 area fitted into the window, and the bands it leaves.
-        const int areaW = std::min(width, height * 16 / 9),
-                  areaH = std::min(height, width * 9 / 16);
-        const int left = (width - areaW) / 2, top = (height - areaH) / 2;
+        const int top = width * 9 < height * 16 ? (height - width * 9 / 16) / 2 : 0;
         EXPECT_TRUE(waitFor([&] {
-            bool ok = red(width / 2, height / 2) && red(left + 5, top + 5) &&
-                      red(width - left - 6, height - top - 6);
+            bool ok =
+                red(width / 2, height / 2) && red(5, top + 5) && red(width - 6, height - top - 6);
             if (top > 4) ok = ok && black(width / 2, top / 2) && black(width / 2, height - top / 2);
-            if (left > 4)
-                ok = ok && black(left / 2, height / 2) && black(width - left / 2, height / 2);
             return ok;
         })) << width
             << "x" << height;
