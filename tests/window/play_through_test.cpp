@@ -23,37 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Target {
-    std::string kind, path;
-    int x = 0, y = 0, w = 0, h = 0;
-    int cx() const { return x + w / 2; }
-    int cy() const { return y + h / 2; }
-    bool operator==(const Target&) const = default;
-};
-
-std::vector<Target> readTapMap(const fs::path& file) {
-    std::vector<Target> out;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        // "kind path with spaces x y w h"
-        std::istringstream words(line);
-        std::vector<std::string> parts;
-        for (std::string w; words >> w;) parts.push_back(w);
-        if (parts.size() < 6) continue;
-        Target t;
-        t.kind = parts[0];
-        const std::size_t n = parts.size();
-        t.x = std::stoi(parts[n - 4]), t.y = std::stoi(parts[n - 3]);
-        t.w = std::stoi(parts[n - 2]), t.h = std::stoi(parts[n - 1]);
-        const std::size_t start = line.find(' ') + 1;
-        std::size_t end = line.size();
-        for (int i = 0; i < 4; ++i) end = line.rfind(' ', end - 1);
-        t.path = line.substr(start, end - start);
-        out.push_back(t);
-    }
-    return out;
-}
+using Target = TapTarget;
 
 // An object's path as the trace writes it: in quotes when it has a space.
 std::string traced(const std::string& path) {

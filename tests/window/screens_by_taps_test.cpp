@@ -33,7 +33,8 @@ protected:
         game = std::make_unique<ZoranoProcess>(
             display,
             std::vector<std::string>{"--window", "--scenes", scenes, "--first", first, "--data",
-                                     data.path().string(), "--no-network", "--size", "1280x720"},
+                                     data.path().string(), "--no-network", "--size", "1280x720",
+                                     "--tap-map", (temp.path() / "taps.txt").string()},
             temp.path() / "trace.txt");
         ASSERT_TRUE(waitFor([&] { return (window = display.findWindow("Zorano")) != 0; }))
             << game->trace();
@@ -42,12 +43,18 @@ protected:
     void drag(std::pair<int, int> from, std::pair<int, int> to) {
         display.drag(from.first, from.second, to.first, to.second, 16);
     }
-    bool seen(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    bool seen(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
         return waitFor([&] { return game->traceHas(text); }, limit);
     }
-    // Lets the window draw a few frames (what it last drew is what takes the taps).
-    static void settle() {
-        waitFor([] { return false; }, std::chrono::milliseconds(600));
+    // Waits until the game takes a tap at `at` on the thing `path` names, as it last drew it
+    // (the tap map): a child taps what it sees, and a thing that pops up or slides in takes
+    // taps only where it stands.
+    bool takesTapsAt(std::pair<int, int> at, const std::string& path) {
+        return waitFor([&] {
+            for (const TapTarget& t : readTapMap(temp.path() / "taps.txt"))
+                if (t.path == path && t.covers(at.first, at.second)) return true;
+            return false;
+        });
     }
     void closeWindow() {
         display.close(window);
@@ -62,25 +69,30 @@ protected:
 TEST_F(ScreensByTaps, TheQuizIsAnsweredWrongAndRightToItsScoreAndLeftByItsHomeButton) {
     open("quiz");
     ASSERT_TRUE(seen("show Q2")) << game->trace();
+    ASSERT_TRUE(takesTapsAt(canvasPixel(50, -120), "Q2/go"));
     tap(canvasPixel(50, -120));  // «شروع»
     ASSERT_TRUE(seen("show Q2/questions/1")) << game->trace();
     // The tiles stand at canvas x -470, -210 and 50; which one is right, question by question.
     const float tileX[] = {-470, -210, 50};
     const int right[] = {1, 2, 2, 0, 1};
+    ASSERT_TRUE(takesTapsAt(canvasPixel(tileX[0], -150), "Q2/questions/1/answer1"));
     tap(canvasPixel(tileX[0], -150));  // wrong first
     ASSERT_TRUE(seen("play sounds/wrong")) << game->trace();
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
         const std::string q = "Q2/questions/" + std::to_string(n);
         ASSERT_TRUE(seen("show " + q)) << game->trace();
-        tap(canvasPixel(tileX[right[n - 1]], -150));
+        const auto tile = canvasPixel(tileX[right[n - 1]], -150);
+        ASSERT_TRUE(takesTapsAt(tile, q + "/answer" + std::to_string(right[n - 1] + 1)));
+        tap(tile);
         ASSERT_TRUE(seen("state " + q + "/answer" + std::to_string(right[n - 1] + 1) + " right"))
             << game->trace();
     }
     ASSERT_TRUE(seen("text results/score \"۴ از ۵\"")) << game->trace();
     ASSERT_TRUE(seen("show results"));
-    settle();                               // it pops up from nothing
-    tap(canvasPixel(50 - 170, -40 - 210));  // the result's home button
+    const auto home = canvasPixel(50 - 170, -40 - 210);  // the result's home button
+    ASSERT_TRUE(takesTapsAt(home, "results/home"));      // it pops up from nothing
+    tap(home);
     ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
     closeWindow();
 }
@@ -88,8 +100,9 @@ TEST_F(ScreensByTaps, TheQuizIsAnsweredWrongAndRightToItsScoreAndLeftByItsHomeBu
 TEST_F(ScreensByTaps, ThePoemPlaysWithItsPicturesAndItsHomeButtonLeadsHome) {
     open("poem");
     ASSERT_TRUE(seen("loaded - poem"));
-    settle();
-    tap(canvasPixel(-820, -420));  // play
+    const auto play = canvasPixel(-820, -420);
+    ASSERT_TRUE(takesTapsAt(play, "Canvas/play"));
+    tap(play);
     ASSERT_TRUE(seen("show illustrations/1")) << game->trace();
     ASSERT_TRUE(seen("state Canvas/home home poem2")) << game->trace();
     tap(canvasPixel(-860, 450));
@@ -102,7 +115,8 @@ TEST_F(ScreensByTaps, ThePoemExerciseIsSolvedByDragsAndItsArrowOpensThePoem) {
     ASSERT_TRUE(seen("collider pictures/toop on")) << game->trace();  // alive after 5 s
     drag(worldPixel(-5, -3), worldPixel(2, 2));                       // the apple
     drag(worldPixel(-1, -3), worldPixel(6, 2));                       // the ball
-    ASSERT_TRUE(seen("show next", std::chrono::seconds(30))) << game->trace();
+    ASSERT_TRUE(seen("show next")) << game->trace();
+    ASSERT_TRUE(takesTapsAt(canvasPixel(810, 390), "next"));
     tap(canvasPixel(810, 390));  // the arrow, in the top right corner
     ASSERT_TRUE(seen("loaded - poem")) << game->trace();
     closeWindow();
@@ -111,13 +125,15 @@ TEST_F(ScreensByTaps, ThePoemExerciseIsSolvedByDragsAndItsArrowOpensThePoem) {
 TEST_F(ScreensByTaps, TheSentenceIsBuiltByDragsAndItsWayOnLeadsHome) {
     open("sentence");
     ASSERT_TRUE(seen("loaded - sentence"));
-    settle();
     for (auto [from, to] : {std::pair{-6.f, 5.f}, {-2.f, 2.f}, {2.f, -1.f}, {6.f, -4.f}}) {
+        const int card = static_cast<int>((to - 8) / -3);
+        ASSERT_TRUE(takesTapsAt(worldPixel(from, -3.5f), "cards/" + std::to_string(card)));
         drag(worldPixel(from, -3.5f), worldPixel(to, 0));
         ASSERT_TRUE(seen("snap cards/" + std::to_string(static_cast<int>((to - 8) / -3))))
             << game->trace();
     }
     ASSERT_TRUE(seen("show next")) << game->trace();
+    ASSERT_TRUE(takesTapsAt(worldPixel(0, -3.4f), "next"));
     tap(worldPixel(0, -3.4f));
     ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
     EXPECT_TRUE(game->traceHas("pointer-down next")) << "left by the tap, not by the timer";

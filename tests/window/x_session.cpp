@@ -228,6 +228,30 @@ std::size_t ZoranoProcess::traceCount(const std::string& text) const {
     return n;
 }
 
+std::vector<TapTarget> readTapMap(const std::filesystem::path& file) {
+    std::vector<TapTarget> out;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        // "kind path with spaces x y w h"
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string w; words >> w;) parts.push_back(w);
+        if (parts.size() < 6) continue;
+        TapTarget t;
+        t.kind = parts[0];
+        const std::size_t n = parts.size();
+        t.x = std::stoi(parts[n - 4]), t.y = std::stoi(parts[n - 3]);
+        t.w = std::stoi(parts[n - 2]), t.h = std::stoi(parts[n - 1]);
+        const std::size_t start = line.find(' ') + 1;
+        std::size_t end = line.size();
+        for (int i = 0; i < 4; ++i) end = line.rfind(' ', end - 1);
+        t.path = line.substr(start, end - start);
+        out.push_back(t);
+    }
+    return out;
+}
+
 bool resizeAndConfirm(PrivateDisplay& display, const ZoranoProcess& game, unsigned long window,
                       int width, int height) {
     const std::string said = "window - " + std::to_string(width) + "x" + std::to_string(height);

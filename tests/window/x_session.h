@@ -77,6 +77,18 @@ private:
     bool ended_ = false;
 };
 
+// One thing that takes a tap, as the game's tap map (--tap-map FILE) lists it: window pixels
+// from the top left corner.
+struct TapTarget {
+    std::string kind, path;  // "button", "collider" …; the object's path in its scene
+    int x = 0, y = 0, w = 0, h = 0;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+    bool covers(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool operator==(const TapTarget&) const = default;
+};
+std::vector<TapTarget> readTapMap(const std::filesystem::path& file);
+
 // Asks X to resize the program's window (no window manager runs on a private display, so
 // nothing else sizes it) and waits until the program itself says that it draws at the new size
 // (its "window - WxH" trace line), so that a check of the pixels after it reads the new picture.
