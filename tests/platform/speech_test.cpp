@@ -131,5 +131,30 @@ TEST_F(Speech, AVoiceFreedWithItsSceneLeavesTheChannelFree) {
     EXPECT_TRUE(game.get<AudioSource>("hello").isSounding());
 }
 
+// A voice kept across the load (DontDestroy) that waited for a voice of the scene left behind
+// takes its turn in the next scene.
+TEST(SpeechAcrossLoads, AKeptVoiceThatWaitedForAFreedOneSpeaksInTheNextScene) {
+    Game game;  // every component, the shell's DontDestroy too
+    auto table = std::make_shared<ClipLengths>();
+    table->set("bravo", 2.0f, ClipKind::voice);
+    table->set("word", 0.5f, ClipKind::voice);
+    game.engine().useClipLengths(table);
+    game.load(R"({"objects": [
+      {"name": "parrot", "components": [
+        {"type": "AudioSource", "clip": "bravo", "playOnAwake": true}]},
+      {"name": "guide", "components": [{"type": "DontDestroy"},
+        {"type": "AudioSource", "clip": "word"}]}
+    ]})");
+    AudioSource& guide = game.get<AudioSource>("guide");
+    guide.play();
+    game.advance(0.5);
+    EXPECT_TRUE(guide.isWaiting());
+    game.load(R"({"objects": []})", "next");
+    game.frames(2);
+    EXPECT_TRUE(guide.isSounding());
+    game.advance(1);
+    EXPECT_EQ(game.traced("ended guide word").size(), 1u) << game.traceText();
+}
+
 }  // namespace
 }  // namespace zorano::testing
