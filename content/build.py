@@ -4,7 +4,8 @@
     content/build.py --out build/content [--jobs N]
 
 Writes sprites/<name>.png, sounds/<name>.ogg, fonts/default.ttf, video/<stem>.png,
-manifest.tsv (every file made, by kind and name), clips.tsv (every clip's measured length) and
+manifest.tsv (every file made, by kind and name), clips.tsv (every clip's measured length and
+kind: voice, music or effect) and
 words.png (a contact sheet of the 55 words and their pictures). Everything is made on this
 machine, offline: the letters and words are drawn with Noto Naskh Arabic (fonts-noto-core), the
 word pictures are OpenMoji's SVGs (content/node_modules, from content/package.json) and our own
@@ -21,7 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lessons  # noqa: E402
@@ -543,21 +544,71 @@ def run(cmd):
         raise RuntimeError(f"{' '.join(cmd)}\n{done.stderr.strip()}")
 
 
+# What the game makes of each kind of sound: voices speak one at a time, music ducks under them.
+CLIP_KINDS = {"say": "voice", "say-en": "voice", "tune": "music", "effect": "effect"}
+
+
+# Every clip's level, measured as speech is (active_level): the voices all at one, their peaks
+# at most -1 dBFS after the OGG encoding; music and effects chosen against the speech. The
+# game ducks music 12 dB more under a voice (platform/audio.h), so there it sits 20 dB under.
+LEVELS = {"voice": -21.0, "music": -29.0, "effect": -27.0}
+PEAK_AT_MOST = -1.5  # dBFS before the encoding, which may add a few tenths of a dB
+FRAME_SECONDS = 0.05
+
+
+def active_level(path):
+    """(level, peak) of a 16-bit WAV file in dBFS: the level is the RMS of the 50 ms frames that
+    sound (within 25 dB of the loudest and above -45 dBFS), so pauses do not count."""
+    import array
+    import math
+    import wave
+    with wave.open(path) as w:
+        if w.getsampwidth() != 2 or w.getnchannels() != 1:
+            raise ValueError(f"{path}: not 16-bit mono")
+        rate = w.getframerate()
+        samples = array.array("h", w.readframes(w.getnframes()))
+    if sys.byteorder == "big":
+        samples.byteswap()
+    frame = max(1, int(rate * FRAME_SECONDS))
+    powers = [sum(x * x for x in samples[i:i + frame]) / frame
+              for i in range(0, len(samples) - frame + 1, frame)]
+    full = 32768.0 ** 2
+    loudest = max(powers, default=0)
+    sounding = [p for p in powers if p > 0 and p >= loudest / 10 ** 2.5 and p >= full * 10 ** -4.5]
+    if not sounding:
+        raise ValueError(f"{path}: silent")
+    peak = max(abs(min(samples)), abs(max(samples))) / 32768.0
+    return 10 * math.log10(sum(sounding) / len(sounding) / full), 20 * math.log10(peak)
+
+
+def at_level(wav, path, kind):
+    """Writes `wav` into `path` at the level of its kind, its peak kept under PEAK_AT_MOST."""
+    level, peak = active_level(wav)
+    gain = min(LEVELS[CLIP_KINDS[kind]] - level, PEAK_AT_MOST - peak)
+    run(["sox", wav, path, "gain", f"{gain:.2f}"])
+
+
 def sound_job(kind, text, path, scratch):
     wav = os.path.join(scratch, os.path.basename(path) + ".wav")
+    made = os.path.join(scratch, os.path.basename(path) + ".made.wav")
     if kind in ("say", "say-en"):
         voice = PERSIAN_VOICE if kind == "say" else ENGLISH_VOICE
-        run(["espeak-ng", *voice, "-a", "160", "-w", wav, text])
-        run(["sox", wav, "-r", SAMPLE_RATE, "-c", "1", path, "pad", "0.05", "0.1"])
+        # espeak-ng's own amplitude (100): louder ones flat-top the loudest vowels.
+        run(["espeak-ng", *voice, "-a", "100", "-w", wav, text])
+        run(["sox", wav, "-r", SAMPLE_RATE, "-c", "1", "-b", "16", made, "pad", "0.05", "0.1"])
     elif kind == "effect":
-        run(["sox", "-n", "-r", SAMPLE_RATE, "-c", "1", path, *text.split()])
+        run(["sox", "-n", "-r", SAMPLE_RATE, "-c", "1", "-b", "16", made, *text.split()])
     elif kind == "tune":
         run(["sox", "-n", "-r", SAMPLE_RATE, "-c", "1", wav, *tune_chains(text)])
         # Three rounds of the melody, softly echoed, to loop under a scene.
-        run(["sox", wav, path, "vol", "0.7", "repeat", "2", "reverb", "30", "fade", "0.2"])
+        run(["sox", wav, "-b", "16", made, "vol", "0.7", "repeat", "2", "reverb", "30",
+             "fade", "0.2"])
     else:
         raise ValueError(f"unknown sound kind {kind!r}")
-    os.remove(wav) if os.path.exists(wav) else None
+    at_level(made, path, kind)
+    for f in (wav, made):
+        if os.path.exists(f):
+            os.remove(f)
     return path
 
 
@@ -669,8 +720,7 @@ def main():
 
     failures = []
     with tempfile.TemporaryDirectory() as scratch, \
-            ProcessPoolExecutor(max_workers=args.jobs) as draw, \
-            ThreadPoolExecutor(max_workers=args.jobs) as speak:
+            ProcessPoolExecutor(max_workers=args.jobs) as draw:
         futures = []
         for name, (kind, job_args) in pictures:
             folder = "video" if kind == "title" else "sprites"
@@ -678,7 +728,7 @@ def main():
             futures.append((name, draw.submit(picture_job, kind, job_args, path)))
         for name, (kind, text) in sounds:
             path = os.path.join(out, "sounds", name + ".ogg")
-            futures.append((name, speak.submit(sound_job, kind, text, path, scratch)))
+            futures.append((name, draw.submit(sound_job, kind, text, path, scratch)))
         for name, f in futures:
             try:
                 f.result()
@@ -688,13 +738,13 @@ def main():
         sys.exit("build.py: could not make\n  " + "\n  ".join(failures))
     draw_contact_sheet(words, os.path.join(out, "sprites"), os.path.join(out, "words.png"))
 
-    # Every clip's measured length: the game plays a clip for this long (platform/audio.h), and
-    # the lesson generator waits for it.
+    # Every clip's measured length and kind: the game plays a clip for this long and says one
+    # voice at a time (platform/audio.h), and the lesson generator waits for it.
     with open(os.path.join(out, "clips.tsv"), "w", encoding="utf-8") as c:
-        c.write("clip\tseconds\n")
-        for name, _ in sorted(sounds):
+        c.write("clip\tseconds\tkind\n")
+        for name, (kind, _) in sorted(sounds):
             seconds = ogg_seconds(os.path.join(out, "sounds", name + ".ogg"))
-            c.write(f"{name}\t{seconds:.3f}\n")
+            c.write(f"{name}\t{seconds:.3f}\t{CLIP_KINDS[kind]}\n")
     shutil.copyfile(find_font(NASKH), os.path.join(out, "fonts", "default.ttf"))
     phone_digits_font(os.path.join(out, "fonts", "phone-digits.ttf"))
     with open(os.path.join(out, "manifest.tsv"), "w", encoding="utf-8") as m:

@@ -57,6 +57,15 @@ add_test(NAME content.JoinedForms
 add_test(NAME content.Pronunciation
   COMMAND ${ZORANO_PYTHON} -m unittest -v pronunciation_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+add_test(NAME content.Loudness
+  COMMAND ${CMAKE_COMMAND} -E env ZORANO_CONTENT=${CONTENT_DIR}
+          ${ZORANO_PYTHON} -m unittest -v loudness_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+# Every shipped run script played headless: no voice cut, no two voices at once.
+add_test(NAME content.VoicesWholeAndAlone
+  COMMAND ${CMAKE_COMMAND} -E env ZORANO_CONTENT=${CONTENT_DIR} ZORANO_SOURCE=${CMAKE_SOURCE_DIR}
+          ZORANO_BINARY=$<TARGET_FILE:zorano> ${ZORANO_PYTHON} -m unittest -v voices_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
 add_test(NAME content.WordPictures
   COMMAND ${ZORANO_PYTHON} -m unittest -v pictures_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)

@@ -49,7 +49,7 @@ def read_clip_lengths(path):
     lengths = {}
     with open(path, encoding="utf-8") as f:
         for line in f.read().splitlines()[1:]:
-            name, seconds = line.split("\t")
+            name, seconds = line.split("\t")[:2]
             lengths[name] = float(seconds)
     return lengths
 
@@ -66,9 +66,17 @@ def half_up(seconds):
 
 
 def word_animtime(word):
-    """The word's transition waits for the word's own voice to end before the translation."""
+    """The word's transition, where the parrot cheers again, comes once the word's own voice
+    has ended: the voices speak one at a time, so a cheer asked for sooner would go first."""
     end = COMPLETE_VOICE_AT + clip_length(f"{word.key}-complete") + VOICE_GAP
-    return max(WORD_ANIMTIME, half_up(end - WINS_AT - TRANSLATION_AFTER))
+    return max(WORD_ANIMTIME, half_up(end - WINS_AT))
+
+
+def sentence_shows_after(word):
+    """From the word's transition to the sentence said and translated: the parrot's cheer, then
+    the translation (asked for TRANSLATION_AFTER in, it waits for the cheer to end)."""
+    cheer = clip_length("parrot-bravo")
+    return max(TRANSLATION_AFTER, cheer) + clip_length(f"{word.key}-translation") + VOICE_GAP
 
 
 def sentence_animtime(word):
@@ -347,6 +355,11 @@ def read_placement_tables():
 PLACEMENT_TABLES = read_placement_tables()
 
 
+def listened(voice):
+    """The wait after a drag before the next: the piece's voice has ended, and a short pause."""
+    return r2(max(BETWEEN_DRAGS, voice - DRAG_SECONDS + VOICE_GAP))
+
+
 def solve_script(word, scene, next_scene):
     n = len(word.letters)
     places = row(n, place_spacing(n))
@@ -358,15 +371,19 @@ def solve_script(word, scene, next_scene):
              f"# ({word.meaning}) as a child would, letter by letter and then the sentence",
              f"# card by card, and waits for the next scene \"{next_scene}\".",
              f"wait {FIRST_DRAG_AT:g}"]
+    # The child listens: the next letter is picked up once the name of the one before is said.
+    names = [clip_length(f"letter-{persian.letter_index()[letter].name}")
+             for letter in word.letters]
     for i in range(n):
         if i:
-            lines.append(f"wait {BETWEEN_DRAGS:g}")
+            lines.append(f"wait {listened(names[i - 1]):g}")
         lines.append(f"drag {starts[i]:g} {PIECES_Y:g} {places[i]:g} {WORD_Y:g} {DRAG_SECONDS:g}")
-    # The sentence shows 1.5 + animtime seconds after the last letter is placed.
-    lines.append(f"wait {WINS_AT + word_animtime(word) + 1:g}")
+    # The sentence shows 1.5 + animtime seconds after the last letter is placed; its cards are
+    # taken once the parrot and the translation have spoken.
+    lines.append(f"wait {r2(WINS_AT + word_animtime(word) + max(1, sentence_shows_after(word))):g}")
     for j in range(m):
         if j:
-            lines.append(f"wait {BETWEEN_DRAGS:g}")
+            lines.append(f"wait {listened(clip_length(f'{word.key}-w{j}')):g}")
         lines.append(f"drag {card_starts[j]:g} {CARDS_Y:g} {sentence_places[j]:g} "
                      f"{SENTENCE_Y:g} {DRAG_SECONDS:g}")
     lines.append(f"wait {WINS_AT + sentence_animtime(word) + NEXT_AFTER + 1:g}")

@@ -12,8 +12,10 @@ namespace zorano::games {
 
 // ---- the shared behaviour ------------------------------------------------------------------
 
+// The piece says its name once it is picked up, to the end of the name: letting go does not
+// cut it, and picking it up again while it speaks starts no second copy.
 void DragPiece::onPointerDown() {
-    play(get<AudioSource>());
+    if (AudioSource* own = get<AudioSource>(); own && !own->isPlaying()) own->play();
 }
 
 void DragPiece::onDrag() {
@@ -24,7 +26,6 @@ void DragPiece::onDrag() {
 }
 
 void DragPiece::onPointerUp() {
-    stop(get<AudioSource>());
     isRightPlace = true;
     showReleased();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The letter pieces of the word puzzles. A word of n letters has pieces "1" ... "n"; the place
-// of each is a target of the same name with a trigger area. Held, a piece plays its own sound;
+// of each is a target of the same name with a trigger area. Picked up, a piece says its own
+// sound to its end (let go or not, and once however often it is picked up while it speaks);
 // dragged, it follows the pointer; let go, it is armed; armed over the place of its own name, it
 // snaps there for good and counts for the scene's GameManager.
 //
@@ -30,7 +31,7 @@ public:
     GameObject* winnn = nullptr;  // declared by the pieces; not used
     AudioSource* snd = nullptr;   // the placement sound
 
-    void onPointerDown() override;               // the piece's own sound, from the start
+    void onPointerDown() override;               // the piece's own sound, unless it speaks
     void onDrag() override;                      // the drag step
     void onPointerUp() override;                 // the release step
     void onTrigger(Collider2D& other) override;  // the placement check

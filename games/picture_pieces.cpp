@@ -24,8 +24,8 @@ void PicturePiece::dragStep() {
     isRightPlace = false;
 }
 
+// The picture's word is said to its end, let go or not.
 void PicturePiece::letGo() {
-    if (auto* own = get<AudioSource>()) own->stop();
     isRightPlace = true;
 }
 
@@ -48,7 +48,7 @@ void touchPic::describe(Describe<touchPic>& d) {
 }
 
 void touchPic::onPointerDown() {
-    if (auto* own = get<AudioSource>()) own->play();
+    if (auto* own = get<AudioSource>(); own && !own->isPlaying()) own->play();
 }
 
 void touchPic::onDrag() {

@@ -7,6 +7,16 @@
 // clip lengths (ClipLengths, read from the content folder's clips.tsv), a source whose clip is
 // measured plays for the measured length instead, so a voice is never cut before its end and a
 // step that waits for the source's end waits for the real one.
+//
+// One voice at a time. The clip table also says what each clip is: a voice (speech), music or
+// an effect. Voices go through the app's one speech channel: a voice asked for while another
+// speaks waits for it and speaks when it ends (first asked, first said), or, when its scene
+// sets `cutsIn`, stops it and speaks at once. Asked for again while it speaks or waits, a voice
+// stays as it is: no second copy, no restart from its start. Effects play over a voice; music
+// (a music clip, or any looping source) is heard kDuckUnderVoice quieter while a voice speaks.
+// Waiting counts as playing for the scene (isPlaying(), so a step that waits for the voice's
+// end waits for its turn too) but not for the loudspeaker (isSounding()). The trace says "wait"
+// when a voice waits, and "play" when it is heard from its start.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,8 +30,12 @@ namespace zorano {
 
 // The measured length in seconds of each clip of the content, by clip name. The content build
 // writes them into clips.tsv beside the sounds: a header line "clip<TAB>seconds", then one line
-// per clip. A line that is not a name and a positive number is left out, logged with its file
-// and line number; a missing file gives no lengths at all (the scenes' own lengths count).
+// per clip; with a third column "kind", each clip's kind too ("voice", "music" or "effect").
+// A line that is not a name, a positive number and (given the column) a kind is left out,
+// logged with its file and line number; a missing file gives no lengths at all (the scenes' own
+// lengths count, and no clip is a voice).
+enum class ClipKind { unknown, voice, music, effect };
+
 class ClipLengths {
 public:
     static ClipLengths read(const std::filesystem::path& file);
@@ -29,11 +43,19 @@ public:
 
     std::optional<float> find(const std::string& clip) const;
     std::size_t size() const { return seconds_.size(); }
-    void set(const std::string& clip, float seconds) { seconds_[clip] = seconds; }
+    ClipKind kind(const std::string& clip) const;
+    void set(const std::string& clip, float seconds, ClipKind kind = ClipKind::unknown) {
+        seconds_[clip] = seconds;
+        kinds_[clip] = kind;
+    }
 
 private:
     std::unordered_map<std::string, float> seconds_;
+    std::unordered_map<std::string, ClipKind> kinds_;
 };
+
+// Music is heard this much quieter while a voice speaks: -12 dB.
+inline constexpr float kDuckUnderVoice = 0.25f;
 
 class AudioSource : public Component {
 public:
@@ -43,7 +65,13 @@ public:
     // The measured length of the clip when the content has one, else the scene's; 0: no length
     // known, plays until stopped.
     float clipLength() const { return length_; }
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const { return playing_ || waiting_; }  // heard, or waiting to speak
+    bool isSounding() const { return playing_; }             // heard now
+    bool isWaiting() const { return waiting_; }
+    bool isVoice() const;
+    bool isMusic() const;
+    // What the loudspeaker gives it: its volume, less while a voice speaks over music.
+    float heardVolume() const;
     bool isPaused() const { return paused_; }
     double position() const { return position_; }
     float volume() const { return volume_; }
@@ -61,9 +89,15 @@ public:
     void awake() override;
     void update() override;
     void onActiveChanged(bool active) override;
+    void onDestroy() override;
 
 private:
     void useMeasuredLength();
+    void begin();        // heard from its start
+    void leaveSpeech();  // no longer speaking or waiting: the next voice in line speaks
+    static void handOver(Engine& engine);  // the channel is free: the first voice in line speaks
+    bool cutsIn_ = false;
+    bool waiting_ = false;
     std::string clip_;
     float length_ = 0;
     float volume_ = 1;

@@ -30,6 +30,7 @@
 // loads, inactive objects included, and returns the first match in scene order (depth first,
 // parents before children, in file order).
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -178,6 +179,13 @@ public:
     }
     const ComponentRegistry& registry() const { return registry_; }
     float masterVolume() const { return masterVolume_; }
+    // The one speech channel (platform/audio.h): the voice speaking and the voices waiting for
+    // it, by component id.
+    struct Speech {
+        std::uint64_t speaking = 0;
+        std::deque<std::uint64_t> waiting;
+    };
+    Speech& speech() { return speech_; }
     void setMasterVolume(float volume);                   // the whole app's output volume (traced)
     int randomRange(int minInclusive, int maxExclusive);  // seeded: runs are repeatable
     void label(Rect rect, const std::string& text);       // immediate-mode label for this frame
@@ -263,6 +271,7 @@ private:
     int fixedStepsLastFrame_ = 0;
     bool quit_ = false;
     float masterVolume_ = 1;
+    Speech speech_;
     std::mt19937 random_;
     GameObject* pointerTarget_ = nullptr;
     std::uint64_t pointerTargetCollider_ = 0;

@@ -122,10 +122,10 @@ void Sound::sync(Engine& engine) {
         for (AudioSource* a : o->getAll<AudioSource>()) {
             Playing& p = playing_[a->id()];
             p.seen = pass_;
-            if (a->isPlaying() && !a->loop() && a->clipLength() > 0)
+            if (a->isSounding() && !a->loop() && a->clipLength() > 0)
                 nextEnd_ = std::min(nextEnd_, engine.frameTime() + a->clipLength() - a->position());
             if (!open_) continue;
-            if (a->isPlaying()) {
+            if (a->isSounding()) {
                 if (a->playCount() != p.plays) {  // play() was called: from the start
                     halt(p);
                     p.plays = a->playCount();
@@ -134,8 +134,9 @@ void Sound::sync(Engine& engine) {
                     pause(p, false);
                 }
                 if (owns(p))
-                    setVolume(p, static_cast<int>(std::lround(std::clamp(a->volume(), 0.0f, 1.0f) *
-                                                              master * MIX_MAX_VOLUME)));
+                    setVolume(
+                        p, static_cast<int>(std::lround(std::clamp(a->heardVolume(), 0.0f, 1.0f) *
+                                                        master * MIX_MAX_VOLUME)));
             } else if (a->isPaused()) {
                 if (owns(p) && !p.paused) pause(p, true);
             } else {

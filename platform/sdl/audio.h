@@ -1,8 +1,9 @@
 #pragma once
 // Sound: what the game's audio sources say is heard. Each frame the sources are compared with
 // what plays: a play() starts the clip from its start (looping when the source loops), a pause
-// pauses it, a stop or a hidden or freed source halts it; every channel's volume is the
-// source's volume times the app's master volume. A clip the content lacks stays silent.
+// pauses it, a stop or a hidden or freed source halts it; a voice waiting for its turn is not
+// heard yet; every channel's volume is the source's heard volume (music ducks under a voice)
+// times the app's master volume. A clip the content lacks stays silent.
 #include <cstdint>
 #include <string>
 #include <unordered_map>

@@ -528,7 +528,7 @@ TEST_P(LessonRun, IsSolvedByItsRunScriptThenOpensTheNextScene) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    runScript(game.engine(), parseRunScript(text.str(), path.string()), 40);
+    runScript(game.engine(), parseRunScript(text.str(), path.string()), 60);
 
     EXPECT_EQ(game.traced("snap pieces/").size(), letters) << game.traceText();
     EXPECT_EQ(game.traced("snap sentence/cards/").size(), cards);
@@ -540,14 +540,11 @@ TEST_P(LessonRun, IsSolvedByItsRunScriptThenOpensTheNextScene) {
     EXPECT_EQ(game.traced("ended manager ").size(), 1u) << "the word's voice plays to its end";
     EXPECT_EQ(game.traced("ended sentence/manager ").size(), 1u)
         << "the sentence's voice plays to its end before the next word loads";
-    // The music falls silent at the win, and a piece or a card says its name while it is held:
-    // those stop by design.
+    // The music falls silent at the win; every voice, a piece's and a card's too, is said to
+    // its end.
     std::vector<std::string> cut;
     for (const std::string& line : game.traced("stop "))
-        if (line.find("lesson-music") == std::string::npos &&
-            line.find(" stop pieces/") == std::string::npos &&
-            line.find(" stop sentence/cards/") == std::string::npos)
-            cut.push_back(line);
+        if (line.find("lesson-music") == std::string::npos) cut.push_back(line);
     EXPECT_THAT(cut, ::testing::IsEmpty()) << "no voice is cut";
     const auto ended = game.traced("ended manager ");
     const auto translated = game.traced("play sounds/translation1 ");

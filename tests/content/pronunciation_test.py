@@ -4,6 +4,7 @@ new word whose vowels espeak-ng guesses wrong fails the build instead of teachin
 wrong word."""
 
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -30,6 +31,27 @@ def spoken_texts():
         if r["kind"] == "say":
             texts.setdefault(r["text"], f"the clip {r['name']}")
     return texts
+
+
+# Nouns and adjectives are stressed on their last syllable, verbs with the prefixes mi-, na- and
+# be- (and imperatives) on the prefix; verbs without a prefix and a few others on their stem.
+VERBS_ON_THEIR_PREFIX = {"بگذار", "بگیریم", "بسازیم", "بنویس", "نکن", "بیا"}
+# ح is "he-ye jimi", two words; روی is "ru-ye", the preposition with its ezafe.
+STRESSED_ON_THE_STEM = {"دارد", "دارم", "هستند", "کنیم", "ح", "روی"}
+# Sentences whose word (by its place) links the next with ezafe: sib-e sorkh, tofang-e abi ...
+EZAFE = {"مداد رنگی": 0, "ضبط صوت": 0, "سیب سرخ است": 0, "تفنگ آبی دارم": 0, "روی درخت سبز است": 1, "سیب سرخ و خوشمزه": 0,
+         "توپ من گرد است": 0, "مداد رنگی قشنگ است": 0, "اثاث خانه زیاد است": 0,
+         "ضبط صوت روشن است": 0}
+
+
+def vowels(phonemes):
+    return re.findall(r"[aeiouA]:?", phonemes)
+
+
+def stressed_syllable(phonemes):
+    """Which vowel the primary stress mark (') stands before, counted from 0."""
+    mark = phonemes.index("'")
+    return len(vowels(phonemes[:mark]))
 
 
 def espeak_reads(text):
@@ -69,6 +91,43 @@ class Pronunciation(unittest.TestCase):
 
     def test_every_row_is_spoken(self):
         self.assertEqual([t for t in self.rows if t not in self.texts], [])
+
+    def test_every_polysyllabic_word_is_stressed_as_tehrani_speech_stresses_it(self):
+        wrong = []
+        for t, r in self.rows.items():
+            if " " in t or t in STRESSED_ON_THE_STEM or len(vowels(r["phonemes"])) < 2:
+                continue
+            where = "first" if t.startswith("می‌") or t in VERBS_ON_THEIR_PREFIX else "last"
+            last = len(vowels(r["phonemes"])) - 1
+            if stressed_syllable(r["phonemes"]) != (0 if where == "first" else last):
+                wrong.append(f"{t} {r['phonemes']}: stress on the {where} syllable")
+        self.assertEqual(wrong, [])
+
+    def test_a_sentence_says_each_word_as_its_own_row_does_and_links_with_ezafe(self):
+        wrong = []
+        for t, r in self.rows.items():
+            words = [w.strip("!.،؟?,") for w in t.split()]
+            said = r["phonemes"].split()
+            if len(words) < 2 or len(words) != len(said):
+                continue
+            for i, (word, phonemes) in enumerate(zip(words, said)):
+                own = self.rows.get(word, {}).get("phonemes")
+                linked = EZAFE.get(t) == i
+                if own and linked:
+                    own += "e"
+                if own and len(vowels(own)) >= 2 and phonemes != own:
+                    wrong.append(f"{t}: {word} is {phonemes}, its row says {own}")
+                if linked and not phonemes.endswith("e"):
+                    wrong.append(f"{t}: {word} links the next word with ezafe, not {phonemes}")
+        self.assertEqual(wrong, [])
+        for t in EZAFE:
+            self.assertIn(t, self.rows)
+
+    def test_the_stress_rule_reads_the_marks(self):
+        for phonemes, syllable in (("kabut'aR", -1), ("m'ixoRad", 0), ("s'ib", 0),
+                                   ("p,edaR_b'ozoRg", 2), ("xoSmaz'e:", -1)):
+            self.assertEqual(stressed_syllable(phonemes) % len(vowels(phonemes)),
+                             syllable % len(vowels(phonemes)), phonemes)
 
     def test_a_wrong_guess_is_caught(self):
         # حوض read by itself comes out "huz"; the table says howz.

@@ -100,8 +100,18 @@ TEST_F(DragPieceTest, AHeldPieceFollowsThePointerEveryFrameWithOnePlayAnimation)
     game.frames(1);
     EXPECT_EQ(rig("1").animation(), "idle");
     EXPECT_FALSE(rig("1").trackLoops());
-    EXPECT_EQ(game.traced("stop pieces/1 letter-1").size(), 1u);
     EXPECT_EQ(placed(), 0);
+
+    // Its name is said to its end, let go or not; picked up again while it speaks, it starts
+    // no second copy.
+    EXPECT_TRUE(game.traced("stop pieces/1").empty());
+    game.down({where("1").x, where("1").y});
+    game.frames(1);
+    game.up();
+    game.advance(1);
+    EXPECT_EQ(game.traced("play pieces/1 letter-1").size(), 1u);
+    EXPECT_EQ(game.traced("ended pieces/1 letter-1").size(), 1u);
+    EXPECT_TRUE(game.traced("stop pieces/1").empty());
 }
 
 TEST_F(DragPieceTest, APieceLyingOnItsPlaceWaitsForARelease) {
@@ -126,7 +136,7 @@ TEST_F(DragPieceTest, APieceLyingOnItsPlaceWaitsForARelease) {
     game.frames(1);
     EXPECT_TRUE(game.traced("rig pieces/2 play").empty());
     EXPECT_EQ(game.traced("play pieces/2 letter-2").size(), 1u);
-    EXPECT_EQ(game.traced("stop pieces/2 letter-2").size(), 1u);
+    EXPECT_TRUE(game.traced("stop pieces/2 letter-2").empty()) << "its name is said to its end";
     game.frames(2);
     EXPECT_EQ(placed(), 1);
     EXPECT_EQ(rig("2").animation(), "end3");

@@ -39,7 +39,7 @@ TEST(PuzzleScenes, EachIsSolvedByItsRunScript) {
         double seconds = 30;         // of play (the sentence's way on goes home by itself)
     };
     for (const Case& c : {Case{"L1", "sentence", "QMark"}, Case{"apple", "again", "tutorial/saye"},
-                          Case{"sentence", "next", "QMark", 12}}) {
+                          Case{"sentence", "next", "QMark", 13}}) {
         SCOPED_TRACE(c.scene);
         Game game;
         play(game, c.scene, c.seconds);

@@ -165,7 +165,7 @@ TEST(SentenceScene, TheCompleteSentenceIsCheeredAndTheWayOnGoesHome) {
             game.advance(0.3);
         }
         EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 4);
-        game.advance(6);
+        game.advance(7.5);  // the way on shows once the sentence is said
         EXPECT_TRUE(game.shown("stars"));
         EXPECT_TRUE(game.shown("next"));
         EXPECT_FALSE(game.traced("play manager sentence-complete").empty());

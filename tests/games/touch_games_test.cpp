@@ -84,7 +84,7 @@ TEST_F(PicturePiecesTest, TouchPicDroppedOnItsPlaceStaysWhereItFellAndIsCountedO
     game.up();
     game.frames(1);
     double released = game.now();
-    EXPECT_FALSE(playing("pieces/apple"));
+    EXPECT_TRUE(playing("pieces/apple")) << "its word is said to its end, let go or not";
     EXPECT_EQ(appleRig().animation(), "drop");
     game.advance(0.03);  // the next physics step finds it on its place
     EXPECT_EQ(answers(), 1);

@@ -27,7 +27,7 @@ RunnerResult runScene(const std::string& scene, const std::filesystem::path& dat
     std::string scenes = std::string(ZORANO_SOURCE_DIR) + "/scenes";
     std::string command = std::string("'") + ZORANO_BINARY + "' --scenes '" + scenes +
                           "' --first '" + scene + "' --script '" + scenes + "/" + scene +
-                          ".run' --data '" + data.string() + "' 2>&1";
+                          ".run' --time-limit 120 --data '" + data.string() + "' 2>&1";
     RunnerResult run;
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;

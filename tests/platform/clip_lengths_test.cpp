@@ -29,7 +29,12 @@ TEST(ClipLengths, ReadsEveryGoodLineAndLogsTheOthersWithTheirLineNumbers) {
                           {"negative\t-1", false},
                           {"words\tlong", false},
                           {"trailing\t1.5s", false},
-                          {"nan\tnan", false}};
+                          {"nan\tnan", false},
+                          {"bravo\t2.9\tvoice", true},
+                          {"song\t3\tmusic\r", true},
+                          {"squeak\t0.2\teffect", true},
+                          {"bravo\t2.9\tspeech", false},
+                          {"bravo\t2.9\t", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         LogCapture log;
@@ -45,6 +50,11 @@ TEST(ClipLengths, ReadsEveryGoodLineAndLogsTheOthersWithTheirLineNumbers) {
     ClipLengths lengths = ClipLengths::parse("clip\tseconds\nparrot-bravo\t2.928\n", "x");
     EXPECT_FLOAT_EQ(*lengths.find("parrot-bravo"), 2.928f);
     EXPECT_FALSE(lengths.find("parrot").has_value());
+    EXPECT_EQ(lengths.kind("parrot-bravo"), ClipKind::unknown);
+    lengths = ClipLengths::parse("clip\tseconds\tkind\nbravo\t2.9\tvoice\nsong\t3\tmusic\n", "x");
+    EXPECT_EQ(lengths.kind("bravo"), ClipKind::voice);
+    EXPECT_EQ(lengths.kind("song"), ClipKind::music);
+    EXPECT_FLOAT_EQ(*lengths.find("song"), 3.0f);
 }
 
 TEST(ClipLengths, AMissingFileGivesNoLengths) {
