@@ -19,7 +19,8 @@ set(CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 set(ZORANO_CONTENT_FROM "" CACHE PATH "a build folder whose content/ this build uses as its own")
 if(ZORANO_CONTENT_FROM)
   add_custom_target(content ALL
-    COMMAND sh -c "[ -L '${CONTENT_DIR}' ] || rm -rf '${CONTENT_DIR}'; ln -sfn '${ZORANO_CONTENT_FROM}/content' '${CONTENT_DIR}'"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${CONTENT_DIR}
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${ZORANO_CONTENT_FROM}/content ${CONTENT_DIR}
     COMMENT "Linking ${CONTENT_DIR} to the content of ${ZORANO_CONTENT_FROM}")
 else()
   # The lesson scenes in scenes/ are checked in; a changed table writes them again at build time.
