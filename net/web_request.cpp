@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
+#include "platform/draw_limits.h"
 #include "platform/log.h"
 
 namespace zorano {
@@ -123,7 +125,32 @@ std::optional<nlohmann::json> parseJsonObject(std::string_view body) {
         devlog::info("json: empty body, nothing to read");
         return std::nullopt;
     }
-    nlohmann::json parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    // Bounded as it is read: every string cut to what a text box shows, every list to its
+    // first entries, so that a huge answer never becomes a huge record. `level` holds, for each
+    // open container, the entries its list has taken so far, or kObject, or kDropped.
+    constexpr long kObject = -1, kDropped = -2;
+    std::vector<long> level;
+    auto bound = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        level.resize(static_cast<std::size_t>(depth));  // containers that ended are gone
+        if (event == Event::key || event == Event::object_end || event == Event::array_end) {
+            return true;
+        }
+        // A value or the start of a container: an entry of the container around it.
+        bool keep = true;
+        if (!level.empty() && level.back() == kDropped) keep = false;
+        if (keep && !level.empty() && level.back() >= 0) {
+            keep = ++level.back() <= static_cast<long>(drawlimits::kLongestServiceList);
+        }
+        if (event == Event::object_start || event == Event::array_start) {
+            level.push_back(!keep ? kDropped : event == Event::array_start ? 0 : kObject);
+        } else if (keep && parsed.is_string()) {
+            std::string& text = parsed.get_ref<std::string&>();
+            text.resize(drawlimits::firstCodepoints(text, drawlimits::kLongestServiceText).size());
+        }
+        return keep;
+    };
+    nlohmann::json parsed = nlohmann::json::parse(body, bound, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         devlog::info("json: body is not JSON: " + std::string(body.substr(0, 200)));
         return std::nullopt;
