@@ -397,7 +397,7 @@ void SqlitePreferences::takeRows(Values& rows, bool complete) {
         if (!changed_.contains(key)) values_.insert_or_assign(key, std::move(value));
     }
     loaded_ = complete;
-    if (complete) {
+    if (complete && !rows.empty()) {
         devlog::debug("preferences: loaded " + std::to_string(rows.size()) + " keys from " +
                       file_.string());
     }
