@@ -280,8 +280,12 @@ bool SqlitePreferences::hasKey(std::string_view key) const {
 
 void SqlitePreferences::deleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
+    if (it != values_.end()) {
+        values_.erase(it);
+    } else if (loaded_) {
+        return;  // not in the file either
+    }
+    // (Before the file could be read, the key may be in it: the delete goes to the file.)
     markChanged(key);
 }
 
@@ -305,8 +309,17 @@ void SqlitePreferences::save() {
             return;
         }
         int code = SQLITE_OK, error = 0;
-        // With nothing to write after a failure, the connection's write check has passed.
-        if (!pending || writeChanged(problem, code, error)) {
+        bool wrote = false;
+        if (pending) {
+            wrote = writeChanged(problem, code, error);
+        } else {
+            // Nothing to write, but saving failed before: whether the store takes writes now.
+            Failure check;
+            wrote = acceptsWrites(db_, problem, check);
+            code = check.code;
+            error = check.error;
+        }
+        if (wrote) {
             markSaved();
             saveFailed(SaveProblem::none, "");
             return;

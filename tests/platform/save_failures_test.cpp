@@ -262,6 +262,32 @@ TEST_F(SaveFailures, ALockHeldPastTheWaitLeavesTheOthersSaveAlone) {
     EXPECT_EQ(movedAside(), std::vector<std::string>{});
 }
 
+// A lock held from before the game starts: nothing can be read yet, a save with nothing to
+// write still finds the store busy, and a delete of a key the game has not seen reaches the
+// file once the lock is gone, when the file's other keys come in.
+TEST_F(SaveFailures, ALockHeldFromTheStartKeepsTheGamesDeletesUntilTheStoreCanBeRead) {
+    saveEarlierProgress(storeFile());
+    LockHolder other(storeFile());
+    ASSERT_TRUE(other.locked());
+    SqlitePreferences game(storeFile());
+    EXPECT_EQ(game.saveProblem(), SaveProblem::busy);
+    EXPECT_FALSE(game.hasKey("coins")) << "nothing could be read yet";
+    game.save();
+    EXPECT_EQ(game.saveProblem(), SaveProblem::busy) << "still held";
+    game.deleteKey("helpquiz");
+    ASSERT_TRUE(other.release());
+
+    game.save();
+    EXPECT_EQ(game.saveProblem(), SaveProblem::none);
+    EXPECT_EQ(game.getInt("coins"), 120) << "read once the lock was gone";
+    EXPECT_FALSE(game.hasKey("helpquiz"));
+    SqlitePreferences onDisk(storeFile());
+    EXPECT_FALSE(onDisk.hasKey("helpquiz"));
+    EXPECT_EQ(onDisk.getString("childName"), "سارا");
+    EXPECT_EQ(onDisk.getInt("written by the other"), 77);
+    EXPECT_EQ(movedAside(), std::vector<std::string>{});
+}
+
 // Two games on one data folder, each saving its own keys and a shared one in turns as fast as
 // it can: no key of either is lost, and neither takes the other's store for a damaged one.
 TEST(TwoGamesOnOneFolder, NoKeyOfEitherIsLost) {
