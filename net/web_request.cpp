@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
+#include "platform/draw_limits.h"
 #include "platform/log.h"
 
 namespace zorano {
@@ -118,12 +121,120 @@ std::vector<std::string> splitFields(std::string_view body) {
     }
 }
 
+namespace {
+
+// The bytes of a JSON string's content (from just after its opening quote) that can hold
+// `codepoints` code points however they are written (an escape "\\uXXXX" takes six bytes), cut
+// where no escape or UTF-8 sequence is split.
+std::size_t stringPrefix(std::string_view content, std::size_t codepoints) {
+    const std::size_t most = codepoints * 6;
+    std::size_t i = 0;
+    while (i < content.size() && i < most) i += content[i] == '\\' ? 2 : 1;
+    if (i >= content.size()) return content.size();
+    while (i > 0 && (static_cast<unsigned char>(content[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+
+// A first, cheap pass over a JSON text that keeps its shape but only the first `entries`
+// entries of each list and the beginning of each long string, so that the parser never sees
+// more than the game keeps. Not a validator: what it cannot follow it copies, and the parser
+// judges the rest. Costs one pass over the bytes and never more memory than the text.
+std::string keptJson(std::string_view in, std::size_t entries, std::size_t codepoints) {
+    struct Level {
+        bool list;
+        std::size_t taken = 0;
+        bool expectEntry = true;
+    };
+    std::vector<Level> levels;
+    std::size_t dropAt = 0;  // while dropping: the depth of the list whose entries are dropped
+    bool dropping = false;
+    std::string out;
+    out.reserve(std::min<std::size_t>(in.size(), 1 << 16));
+    for (std::size_t i = 0; i < in.size();) {
+        const char c = in[i];
+        if (!dropping && !levels.empty() && levels.back().list && levels.back().expectEntry &&
+            c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != ']') {
+            levels.back().expectEntry = false;
+            if (++levels.back().taken > entries) {
+                dropping = true;
+                dropAt = levels.size();
+                if (!out.empty() && out.back() == ',') out.pop_back();
+            }
+        }
+        if (c == '"') {
+            // Its closing quote: the next one that no backslash escapes.
+            std::size_t end = in.size();
+            for (std::size_t from = i + 1; from < in.size();) {
+                const auto* quote =
+                    static_cast<const char*>(std::memchr(in.data() + from, '"', in.size() - from));
+                if (quote == nullptr) break;
+                const auto at = static_cast<std::size_t>(quote - in.data());
+                std::size_t escapes = 0;
+                while (at - escapes > i + 1 && in[at - escapes - 1] == '\\') ++escapes;
+                if (escapes % 2 == 0) {
+                    end = at;
+                    break;
+                }
+                from = at + 1;
+            }
+            if (!dropping) {
+                const std::string_view content = in.substr(i + 1, end - i - 1);
+                out += '"';
+                out += content.substr(0, stringPrefix(content, codepoints));
+                out += '"';
+            }
+            i = end + 1;
+            continue;
+        }
+        ++i;
+        if (c == '[' || c == '{') {
+            levels.push_back({c == '['});
+        } else if ((c == ']' || c == '}') && !levels.empty()) {
+            if (dropping && levels.size() == dropAt) dropping = false;  // the list ends here
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty() && levels.back().list && !dropping) {
+            levels.back().expectEntry = true;
+        }
+        if (!dropping) out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> parseJsonObject(std::string_view body) {
     if (trimWhitespace(body).empty()) {
         devlog::info("json: empty body, nothing to read");
         return std::nullopt;
     }
-    nlohmann::json parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    // Bounded as it is read: every string cut to what a text box shows, every list to its
+    // first entries, so that a huge answer never becomes a huge record. `level` holds, for each
+    // open container, the entries its list has taken so far, or kObject, or kDropped.
+    constexpr long kObject = -1, kDropped = -2;
+    std::vector<long> level;
+    auto bound = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        level.resize(static_cast<std::size_t>(depth));  // containers that ended are gone
+        if (event == Event::key || event == Event::object_end || event == Event::array_end) {
+            return true;
+        }
+        // A value or the start of a container: an entry of the container around it.
+        bool keep = true;
+        if (!level.empty() && level.back() == kDropped) keep = false;
+        if (keep && !level.empty() && level.back() >= 0) {
+            keep = ++level.back() <= static_cast<long>(drawlimits::kLongestServiceList);
+        }
+        if (event == Event::object_start || event == Event::array_start) {
+            level.push_back(!keep ? kDropped : event == Event::array_start ? 0 : kObject);
+        } else if (keep && parsed.is_string()) {
+            std::string& text = parsed.get_ref<std::string&>();
+            text.resize(drawlimits::firstCodepoints(text, drawlimits::kLongestServiceText).size());
+        }
+        return keep;
+    };
+    const std::string kept =
+        keptJson(body, drawlimits::kLongestServiceList, drawlimits::kLongestServiceText);
+    nlohmann::json parsed = nlohmann::json::parse(kept, bound, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         devlog::info("json: body is not JSON: " + std::string(body.substr(0, 200)));
         return std::nullopt;

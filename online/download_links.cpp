@@ -7,6 +7,7 @@
 #include "net/service_settings.h"
 #include "net/web_request.h"
 #include "online/links_and_texts.h"
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -23,9 +24,14 @@ constexpr const char* kRewarded =
 // played; nothing (and a log line) otherwise.
 std::optional<std::string> usableAddress(const WebRequest& request, std::string_view what) {
     if (request.failed()) return std::nullopt;
-    std::string address(trimWhitespace(request.text()));
-    if (isWebAddress(address)) return address;
-    devlog::warning(std::string(what) + " refused, not a web address: " + request.text());
+    // No address is longer than a text box shows: a longer body is refused, not cut.
+    const std::string_view body = request.text();
+    if (body.size() <= drawlimits::kLongestServiceText) {
+        std::string address(trimWhitespace(body));
+        if (isWebAddress(address)) return address;
+    }
+    devlog::warning(std::string(what) +
+                    " refused, not a web address: " + drawlimits::serviceText(body));
     return std::nullopt;
 }
 

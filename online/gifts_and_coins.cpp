@@ -7,6 +7,7 @@
 #include "online/rtl_label.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -42,7 +43,7 @@ Task GiftController::fetchFlag(std::string url) {
     if (request.failed()) co_return;
     const std::optional<double> flag = bodyAsDecimal(request.text());
     if (!flag) {
-        devlog::info("gift flag is not a number: " + request.text());
+        devlog::info("gift flag is not a number: " + drawlimits::serviceText(request.text()));
         co_return;
     }
     if (Gift) Gift->setActive(*flag == 1.0);
@@ -52,28 +53,33 @@ Task GiftController::fetchLink(std::string url) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
     if (request.failed()) co_return;
-    const std::string address(trimWhitespace(request.text()));  // "…\n" is the same address
+    // "…\n" is the same address; no address is longer than a text box shows.
+    const bool bounded = request.text().size() <= drawlimits::kLongestServiceText;
+    const std::string address(bounded ? trimWhitespace(request.text()) : std::string_view());
     if (!isWebAddress(address)) {
-        devlog::warning("gift link refused, not a web address: " + request.text());
+        devlog::warning("gift link refused, not a web address: " +
+                        drawlimits::serviceText(request.text()));
         co_return;
     }
     LinkFromWWW = address;
     devlog::info("gift link: " + LinkFromWWW);
 }
 
-// Whatever the service answered goes on the box, an error page's text included; when no
-// answer came at all the scene's text stays. The service's texts are logical-order Persian:
-// a text that carries a right-to-left text is shaped through it.
+// Whatever the service answered goes on the box, an error page's text included, cut to what a
+// box shows before anything else touches it; when no answer came at all the scene's text
+// stays. The service's texts are logical-order Persian: a text that carries a right-to-left
+// text is shaped through it.
 Task GiftController::fetchText(std::string url, bool buttonCaption) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
     if (request.exchange().networkError) co_return;
+    const std::string text = drawlimits::serviceText(request.text());
     Text* target = buttonCaption ? giftBtnText : GiftText;
     if (!target) co_return;
     if (auto* shaped = target->object().get<RtlText>()) {
-        shaped->setText(request.text());
+        shaped->setText(text);
     } else {
-        target->setText(request.text());
+        target->setText(text);
     }
 }
 
@@ -127,8 +133,9 @@ Task coinController::coinCheck(std::string url) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
     if (request.failed()) co_return;
-    if (auto* text = get<Text>()) text->setText(request.text());
-    devlog::info("coin check: " + request.text());
+    const std::string answer = drawlimits::serviceText(request.text());
+    if (auto* text = get<Text>()) text->setText(answer);
+    devlog::info("coin check: " + answer);
     if (const std::optional<int> coins = decimalInt(request.text())) {
         engine().prefs().setInt("coins", *coins);
     }
@@ -163,8 +170,9 @@ Task getdata::restore(std::string url) {
     if (!noNetworkOrHttpError(request.exchange())) {
         devlog::info("erooooooorrrrr");
     } else {
-        devlog::info("get data: " + request.body());
-        const std::vector<std::string> fields = splitFields(request.body());
+        const std::string answer = drawlimits::serviceText(request.body());
+        devlog::info("get data: " + answer);
+        const std::vector<std::string> fields = splitFields(answer);
         Preferences& prefs = engine().prefs();
         prefs.setString("m-phone", std::string(trimWhitespace(fields[0])));
         const char* countKeys[] = {"adscount", "coins"};
@@ -241,7 +249,7 @@ Task ReadJsonFile::fetch(std::string url) {
         data.read(entry);
         if (data.status == "200") data.store(engine().prefs());
     });
-    devlog::info("my readed json : " + request.text());
+    devlog::info("my readed json : " + drawlimits::serviceText(request.text()));
 }
 
 }  // namespace zorano::online

@@ -201,8 +201,11 @@ Task leaderBoardManager::InitUserData() {
                                         {"application_id", "1"}});
     WebRequest request = startBuffered(engine(), std::move(address));  // logs the address
     co_await request;                                                  // logs the answer
-    // Whatever came is read: a failed request hands on no usable entries.
-    processResponse(handedBody(request.exchange()));
+    // Whatever came is read: a failed request hands on no usable entries. The body is read
+    // where it lies (it can be megabytes).
+    static const std::string none;
+    const HttpExchange& exchange = request.exchange();
+    processResponse(noNetworkError(exchange) ? exchange.body : none);
 }
 
 void leaderBoardManager::processResponse(const std::string& body) {

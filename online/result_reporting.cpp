@@ -4,6 +4,7 @@
 #include "net/service_settings.h"
 #include "net/web_request.h"
 #include "online/offline_notice.h"
+#include "platform/draw_limits.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "shell/client_id.h"
@@ -73,7 +74,8 @@ Task addResultToServer::report(std::string address) {
     if (!noNetworkError(request.exchange())) {
         devlog::info("addResultToServer: not sent: " + request.exchange().error);
     } else {
-        devlog::info("addResultToServer: the service answered: " + request.body());
+        devlog::info("addResultToServer: the service answered: " +
+                     drawlimits::serviceText(request.body()));
     }
 }
 

@@ -37,6 +37,16 @@ struct CurlTransport::Transfer {
             transfer.bodyTooLarge = true;
             return 0;  // anything but `bytes` makes libcurl end the transfer with a write error
         }
+        if (body.empty()) {
+            // A body of announced length is held once, not grown by doubling (which holds the
+            // old and the new buffer at once: 24 MB for a 15 MB body).
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                    CURLE_OK &&
+                length > 0) {
+                body.reserve(std::min(static_cast<std::size_t>(length), transfer.maxBodyBytes));
+            }
+        }
         body.append(data, bytes);
         return bytes;
     }

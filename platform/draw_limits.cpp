@@ -89,6 +89,10 @@ std::string_view firstCodepoints(std::string_view text, std::size_t codepoints) 
     return text;
 }
 
+std::string serviceText(std::string_view text) {
+    return std::string(firstCodepoints(text, kLongestServiceText));
+}
+
 std::string cutText(std::string_view text, std::size_t codepoints, std::size_t lines,
                     std::size_t columns) {
     codepoints = std::max(codepoints, kEllipsisCodepoints + 1);

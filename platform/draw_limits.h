@@ -32,6 +32,19 @@ inline constexpr float kLargestTurnedArea = 4;
 // The most code points one text draws, however large the screen.
 inline constexpr std::size_t kLongestText = 2000;
 
+// What the game keeps of what the service sends, cut right after it is read and before it is
+// logged, traced, stored or shaped, so that no answer costs more than a frame or a few
+// megabytes whatever its size (bodies reach the game up to the transport's 16 MB):
+// - each text (a plain-text body shown as it is, a string of a JSON answer) keeps its first
+//   kLongestServiceText code points: no text box shows more (see kLongestText);
+// - each list of a JSON answer keeps its first kLongestServiceList entries: the board shows
+//   three places and the child's own row, a settings record uses one entry.
+inline constexpr std::size_t kLongestServiceText = kLongestText;
+inline constexpr std::size_t kLongestServiceList = 8;
+
+// `text` cut to its first kLongestServiceText code points.
+std::string serviceText(std::string_view text);
+
 // Why a value cannot be a scene's length in seconds; null when it can.
 const char* motionLengthFault(float seconds);
 // Why a value cannot be a number of a vector or rectangle; null when it can.

@@ -49,6 +49,7 @@ public:
         inner_.save();
         engine_.trace().add(engine_.time(), "pref-save", "-", "");
     }
+    SaveProblem saveProblem() const override { return inner_.saveProblem(); }
 
 private:
     void note(std::string_view key, const std::string& value) {

@@ -6,6 +6,16 @@
 
 namespace zorano {
 
+// Why saves do not reach the disk at the moment. Every value stays in memory meanwhile and the
+// next save tries again; none once a save has gone through.
+enum class SaveProblem {
+    none,
+    diskFull,      // no space left on the device
+    notWritable,   // the data folder or the store file cannot be written
+    busy,          // another program held the store longer than a save waits
+    storageError,  // the device reported an error reading or writing, or the store is damaged
+};
+
 class Preferences {
 public:
     virtual ~Preferences() = default;
@@ -20,6 +30,8 @@ public:
     virtual void deleteKey(std::string_view key) = 0;
     virtual void deleteAll() = 0;
     virtual void save() = 0;  // flush every pending write to durable storage, in one transaction
+    // What kept the last save from the disk (none by default: a store in memory never fails).
+    virtual SaveProblem saveProblem() const { return SaveProblem::none; }
 };
 
 // The flag file: a second, file-backed store of booleans. Only the master mute lives here.

@@ -1,5 +1,6 @@
 #include "platform/sqlite_preferences.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -25,10 +26,13 @@ constexpr std::int64_t kStoreVersion = 1;
 // every byte comes back as it went in; floats are kept as their 32-bit pattern, which keeps -0.0
 // and NaN exactly (SQLite would turn a NaN real into NULL).
 std::string createSchemaSql() {
-    std::string sql = "BEGIN;";
+    std::string sql = "BEGIN IMMEDIATE;";
     sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
     sql += "PRAGMA user_version = " + std::to_string(kStoreVersion) + ";";
-    sql += "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+    // Another game starting on the same folder may have made it a moment ago.
+    sql +=
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+        "NULL, value)";
     sql += " WITHOUT ROWID;";
     sql += "COMMIT;";
     return sql;
@@ -101,27 +105,80 @@ int primaryCode(sqlite3* db) {
     return db != nullptr ? (sqlite3_errcode(db) & 0xFF) : SQLITE_NOMEM;
 }
 
-// Another connection holds the file for a moment: nothing is wrong with the file itself.
-bool isBusy(int code) {
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+// What the device or another program does to the file, as opposed to what is in it: the file
+// is not damaged and stays where it is.
+bool fromOutside(int code) {
+    switch (code) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+        case SQLITE_NOLFS:
+            return true;
+        default:
+            return false;
+    }
 }
 
-// A write that is rolled back at once: a file that SQLite can read but not write (a write
-// version it does not know, a read-only file or folder) is found when the store opens rather
-// than at the first save.
-bool acceptsWrites(sqlite3* db, std::string& problem, bool& busy) {
-    busy = false;
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        problem = "cannot be written: SQLite opens it read-only";
-        return false;
+// A failure as it happened: SQLite's code and the system's errno, taken before a rollback or
+// another call replaces them.
+struct Failure {
+    int code = SQLITE_OK;
+    int error = 0;
+    static Failure of(sqlite3* db) {
+        return {primaryCode(db), db != nullptr ? sqlite3_system_errno(db) : 0};
     }
+    bool damage() const { return code != SQLITE_OK && !fromOutside(code); }
+};
+
+// What the game is told of a failure from outside.
+SaveProblem causeOf(const Failure& f) {
+    if (f.code == SQLITE_FULL || f.error == ENOSPC || f.error == EDQUOT) {
+        return SaveProblem::diskFull;
+    }
+    if (f.code == SQLITE_BUSY || f.code == SQLITE_LOCKED) return SaveProblem::busy;
+    if (f.code == SQLITE_READONLY || f.code == SQLITE_CANTOPEN || f.code == SQLITE_PERM ||
+        f.code == SQLITE_AUTH || f.error == EROFS || f.error == EACCES || f.error == EPERM ||
+        f.error == EISDIR || f.error == ENOTDIR) {
+        return SaveProblem::notWritable;
+    }
+    return SaveProblem::storageError;
+}
+
+const char* causeText(SaveProblem cause) {
+    switch (cause) {
+        case SaveProblem::none:
+            return "saving works";
+        case SaveProblem::diskFull:
+            return "the disk is full";
+        case SaveProblem::notWritable:
+            return "the store cannot be written";
+        case SaveProblem::busy:
+            return "another program holds the store";
+        case SaveProblem::storageError:
+            return "the device reports an error";
+    }
+    return "?";
+}
+
+// A write that is rolled back at once: a file that SQLite can read but not write (a full
+// disk, a read-only file or folder) is found when the store opens rather than at the first
+// save. `failure` is the write's failure.
+bool acceptsWrites(sqlite3* db, std::string& problem, Failure& failure) {
     std::string ignored;
     const bool wrote = exec(db, "BEGIN IMMEDIATE", problem) &&
                        exec(db,
                             "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (x'00', 0, 0); "
                             "DELETE FROM prefs WHERE key = x'00'",
                             problem);
-    if (!wrote) busy = isBusy(primaryCode(db));
+    if (!wrote) failure = Failure::of(db);
     exec(db, "ROLLBACK", ignored);
     if (!wrote) problem = "cannot be written: " + problem;
     return wrote;
@@ -155,15 +212,25 @@ std::string columnBytes(sqlite3_stmt* statement, int column) {
 }  // namespace
 
 SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::move(file)) {
-    // A fresh file that a killed swap (see save()) left behind is of no use any more.
-    for (const std::filesystem::path& left : {freshFile(), sidePath(freshFile(), "-journal")})
-        removeIfPresent(left);
-    openStore(/*loadRows=*/true);
+    // A fresh file that an older build's swap left behind is of no use any more.
+    std::filesystem::path fresh = file_;
+    fresh += ".new";
+    for (const char* suffix : {"", "-journal"}) removeIfPresent(fresh.string() + suffix);
+    SaveProblem cause = SaveProblem::none;
+    std::string problem;
+    if (!connect(cause, problem)) {
+        saveFailed(cause, problem);
+    } else if (!changed_.empty()) {
+        save();  // the keys carried out of a damaged file go into the fresh one at once
+    }
 }
 
 SqlitePreferences::~SqlitePreferences() {
     try {
         save();
+        // Another game saving at the same moment holds the store for a few milliseconds at a
+        // time: a few more waits before the changes are given up with the game.
+        for (int again = 0; again < 3 && problem_ == SaveProblem::busy; ++again) save();
     } catch (...) {
         // Only an allocation failure can land here; the game is closing, there is nothing left
         // to do about it.
@@ -213,8 +280,12 @@ bool SqlitePreferences::hasKey(std::string_view key) const {
 
 void SqlitePreferences::deleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
+    if (it != values_.end()) {
+        values_.erase(it);
+    } else if (loaded_) {
+        return;  // not in the file either
+    }
+    // (Before the file could be read, the key may be in it: the delete goes to the file.)
     markChanged(key);
 }
 
@@ -222,192 +293,195 @@ void SqlitePreferences::deleteAll() {
     values_.clear();
     changed_.clear();
     clearAll_ = true;
+    loaded_ = true;  // rows read later are gone as well
 }
 
 void SqlitePreferences::save() {
-    if (!clearAll_ && !rewriteAll_ && changed_.empty()) return;
-    std::string problem;
-    bool damaged = false;
-    bool busy = false;
-    if (db_ == nullptr && !openStore(/*loadRows=*/false)) {
-        problem = "the store file cannot be opened";
-    } else if (writePending(problem, damaged, busy)) {
-        markSaved();
-        return;
-    } else {
-        // Whatever went wrong, the next attempt starts from a fresh connection.
-        closeDatabase();
-        if (damaged && openStore(/*loadRows=*/false)) {
-            // The file went bad while the game ran: it is moved aside and every key goes to a
-            // fresh one.
-            std::string again;
-            if (writePending(again, damaged, busy)) {
-                markSaved();
-                return;
-            }
-            closeDatabase();
-            problem += "; then " + again;
+    const bool pending = clearAll_ || !changed_.empty();
+    if (!pending && problem_ == SaveProblem::none) return;
+    // Twice at most: a file found damaged by the first write is moved aside, and every key goes
+    // into the fresh one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SaveProblem cause = SaveProblem::none;
+        std::string problem;
+        if (!connect(cause, problem)) {
+            saveFailed(cause, problem);
+            return;
         }
+        int code = SQLITE_OK, error = 0;
+        bool wrote = false;
+        if (pending) {
+            wrote = writeChanged(problem, code, error);
+        } else {
+            // Nothing to write, but saving failed before: whether the store takes writes now.
+            Failure check;
+            wrote = acceptsWrites(db_, problem, check);
+            code = check.code;
+            error = check.error;
+        }
+        if (wrote) {
+            markSaved();
+            saveFailed(SaveProblem::none, "");
+            return;
+        }
+        const Failure failure{code, error};
+        if (causeOf(failure) == SaveProblem::busy) {
+            // The connection is sound; the next save waits for the lock again.
+            saveFailed(SaveProblem::busy, problem);
+            return;
+        }
+        // Whatever else went wrong, the next attempt starts from a fresh connection: one that
+        // was opened read-only stays read-only after the rights are back.
+        closeDatabase();
+        if (!failure.damage()) {
+            saveFailed(causeOf(failure), problem);
+            return;
+        }
+        devlog::warning("preferences: saving to " + file_.string() + " found it damaged (" +
+                        problem + ")");
     }
-    if (busy) {
+    saveFailed(SaveProblem::storageError, "the store went bad again after it was replaced");
+}
+
+// Logs when the state of saving changes, not at every retry.
+void SqlitePreferences::saveFailed(SaveProblem cause, const std::string& problem) {
+    if (cause == problem_) return;
+    const SaveProblem before = problem_;
+    problem_ = cause;
+    if (cause == SaveProblem::none) {
+        devlog::info("preferences: saving to " + file_.string() + " works again (" +
+                     causeText(before) + " before)");
+    } else if (cause == SaveProblem::busy) {
         devlog::warning("preferences: saving to " + file_.string() + " waits (" + problem +
                         "); the values stay in memory until the next save");
-        return;
+    } else {
+        devlog::error("preferences: saving to " + file_.string() + " failed: " + causeText(cause) +
+                      " (" + problem + "); the values stay in memory until a save works");
     }
-    // The file in place cannot take the changes, but the disk may still work: every key goes
-    // into a new file that takes the old one's place in one rename.
-    std::string swapProblem;
-    if (replaceWithFreshFile(swapProblem)) {
-        devlog::warning("preferences: saving to " + file_.string() + " failed (" + problem +
-                        "); wrote every key to a new store file and swapped it in");
-        markSaved();
-        return;
-    }
-    rewriteAll_ = true;  // the file is not known to match the map any more
-    devlog::error("preferences: saving to " + file_.string() + " failed (" + problem +
-                  "), and so did writing a new store file (" + swapProblem +
-                  "); the values stay in memory until the next save");
 }
 
 void SqlitePreferences::markSaved() {
     changed_.clear();
     clearAll_ = false;
-    rewriteAll_ = false;
 }
 
 void SqlitePreferences::markChanged(std::string_view key) {
     if (!changed_.contains(key)) changed_.insert(std::string(key));
 }
 
-std::filesystem::path SqlitePreferences::freshFile() const {
-    std::filesystem::path fresh = file_;
-    fresh += ".new";
-    return fresh;
-}
-
-std::filesystem::path SqlitePreferences::sidePath(const std::filesystem::path& file,
-                                                  const char* suffix) {
-    std::filesystem::path side = file;
-    side += suffix;
-    return side;
-}
-
-bool SqlitePreferences::openStore(bool loadRows) {
+bool SqlitePreferences::connect(SaveProblem& cause, std::string& problem) {
+    if (db_ != nullptr) return true;
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    if (ec) {
-        devlog::error("preferences: cannot create the folder of " + file_.string() + ": " +
-                      ec.message());
-    }
 
-    std::string problem;
-    Values readable;  // what a damaged file still gave
-    const OpenResult opened = tryOpen(loadRows, problem, readable);
-    if (opened == OpenResult::ok) {
-        // Opened from save(), after a failed save or a start without a file: the map holds the
-        // truth, so all of it is written.
-        if (!loadRows) rewriteAll_ = true;
-        return true;
-    }
-    closeDatabase();
-    if (opened == OpenResult::busy) {
-        // Someone else has the file for the moment; it is not broken, so it stays.
-        devlog::warning("preferences: the store file " + file_.string() + " is busy (" + problem +
-                        "); trying again at the next save");
-        if (loadRows) values_ = std::move(readable);
-        return false;
-    }
-
-    if (std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
-        const std::filesystem::path aside = moveAsideCorrupt(file_);
-        if (aside.empty()) {
-            devlog::error(
-                "preferences: the store file " + file_.string() + " is unusable (" + problem +
-                ") and cannot be moved aside; running without it" +
-                (loadRows ? " with the " + std::to_string(readable.size()) + " keys it still gave"
-                          : std::string()));
-            if (loadRows) {
-                values_ = std::move(readable);
-                rewriteAll_ = true;
-            }
+    Values rows;
+    bool complete = false;
+    Opened opened = tryOpen(problem, rows, complete, cause);
+    if (opened != Opened::ok) closeDatabase();
+    if (opened == Opened::damaged && !movedAside_) {
+        if (!moveAside(problem, rows.size())) {
+            takeRows(rows, complete);
+            cause = SaveProblem::storageError;
             return false;
         }
-        // A rollback journal belongs to the file it was written for; it must not be replayed
-        // into the fresh store.
-        for (const char* suffix : kSideSuffixes) {
-            const std::filesystem::path side = sidePath(file_, suffix);
-            if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) continue;
-            std::filesystem::rename(side, sidePath(aside, suffix), ec);
-            if (ec) std::filesystem::remove(side, ec);
-        }
-        if (loadRows && !readable.empty()) {
-            devlog::warning("preferences: the store file " + file_.string() + " is unusable (" +
-                            problem + "); moved it aside to " + aside.string() +
-                            " and carried the " + std::to_string(readable.size()) +
-                            " keys it still gave into a fresh store");
-        } else {
-            devlog::warning("preferences: the store file " + file_.string() + " is unusable (" +
-                            problem + "); moved it aside to " + aside.string() +
-                            " and starting with an empty store");
-        }
+        // What the damaged file still gave goes into the fresh one with every key the game
+        // has: the fresh file holds nothing of them yet.
+        takeRows(rows, true);
+        for (const auto& entry : values_) markChanged(entry.first);
+        rows.clear();
+        problem.clear();
+        opened = tryOpen(problem, rows, complete, cause);
+        if (opened != Opened::ok) closeDatabase();
     }
+    takeRows(rows, complete);
+    if (opened == Opened::damaged) {
+        // Moved aside once already in this run: whatever breaks the fresh file too is not in
+        // the file, so nothing more is moved; the values stay in memory.
+        cause = SaveProblem::storageError;
+        problem = "unusable again after it was replaced: " + problem;
+    }
+    return opened == Opened::ok;
+}
 
-    std::string freshProblem;
-    Values none;
-    if (tryOpen(/*loadRows=*/false, freshProblem, none) != OpenResult::ok) {
-        closeDatabase();
-        devlog::error("preferences: cannot create the store file " + file_.string() + " (" +
-                      freshProblem + "); the values stay in memory only");
-        if (loadRows) {
-            values_ = std::move(readable);
-            rewriteAll_ = true;
-        }
+void SqlitePreferences::takeRows(Values& rows, bool complete) {
+    if (loaded_) return;
+    for (auto& [key, value] : rows) {
+        // A key the game set or deleted meanwhile keeps what the game did.
+        if (!changed_.contains(key)) values_.insert_or_assign(key, std::move(value));
+    }
+    loaded_ = complete;
+    if (complete && !rows.empty()) {
+        devlog::debug("preferences: loaded " + std::to_string(rows.size()) + " keys from " +
+                      file_.string());
+    }
+}
+
+bool SqlitePreferences::moveAside(const std::string& problem, std::size_t carried) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return true;
+    const std::filesystem::path aside = moveAsideCorrupt(file_);
+    if (aside.empty()) {
+        devlog::error("preferences: the store file " + file_.string() + " is unusable (" + problem +
+                      ") and cannot be moved aside; the values stay in memory");
         return false;
     }
-    if (!loadRows) {
-        // The new file is empty; the map holds the truth.
-        rewriteAll_ = true;
-    } else if (!readable.empty()) {
-        // The keys that could still be read go into the fresh file at once.
-        values_ = std::move(readable);
-        rewriteAll_ = true;
-        std::string writeProblem;
-        bool damaged = false, busy = false;
-        if (writePending(writeProblem, damaged, busy)) {
-            markSaved();
-        } else {
-            devlog::error("preferences: writing the carried keys to " + file_.string() +
-                          " failed (" + writeProblem +
-                          "); they stay in memory until the next save");
-        }
+    movedAside_ = true;
+    // A rollback journal belongs to the file it was written for; it must not be replayed into
+    // the fresh store.
+    for (const char* suffix : kSideSuffixes) {
+        const std::filesystem::path side = file_.string() + suffix;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) continue;
+        std::filesystem::rename(side, aside.string() + suffix, ec);
+        if (ec) std::filesystem::remove(side, ec);
     }
+    syncFolder(file_);
+    devlog::warning("preferences: the store file " + file_.string() + " is unusable (" + problem +
+                    "); moved it aside to " + aside.string() +
+                    (carried > 0 ? " and carried the " + std::to_string(carried) +
+                                       " keys it still gave into a fresh store"
+                                 : std::string(" and starting with an empty store")));
     return true;
 }
 
-SqlitePreferences::OpenResult SqlitePreferences::tryOpen(bool loadRows, std::string& problem,
-                                                         Values& readable) {
+SqlitePreferences::Opened SqlitePreferences::tryOpen(std::string& problem, Values& rows,
+                                                     bool& rowsComplete, SaveProblem& cause) {
+    rowsComplete = false;
+    cause = SaveProblem::none;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file_, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        problem = "not a file";
+        return Opened::damaged;
+    }
+    // A failure from outside leaves the file as it is; anything else the file holds is damage.
+    auto failed = [&] {
+        const Failure failure = Failure::of(db_);
+        if (problem.empty()) problem = errorText(db_);
+        if (failure.damage()) return Opened::damaged;
+        cause = causeOf(failure);
+        return Opened::failed;
+    };
     if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         problem = errorText(db_);
-        return OpenResult::unusable;
+        cause = db_ != nullptr ? causeOf(Failure::of(db_)) : SaveProblem::storageError;
+        return Opened::failed;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 1000);
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
     // The checks below read a possibly damaged file: SQLite is to report damage, never to act on
     // a damaged schema.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
-    auto failed = [&] {
-        return isBusy(primaryCode(db_)) ? OpenResult::busy : OpenResult::unusable;
-    };
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
     std::int64_t objects = 0;
-    if (!queryInt(db_, "PRAGMA application_id", applicationId, problem) ||
-        !queryInt(db_, "PRAGMA user_version", version, problem) ||
-        !queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects, problem)) {
-        return failed();
-    }
+    auto readHeader = [&] {
+        return queryInt(db_, "PRAGMA application_id", applicationId, problem) &&
+               queryInt(db_, "PRAGMA user_version", version, problem) &&
+               queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects, problem);
+    };
+    if (!readHeader()) return failed();
     // The rollback journal with a full sync at every commit: a save is on the disk when it
     // returns, and a power cut in the middle of one leaves the previous save. Set only once the
     // file is known to be ours (or new): a file that is moved aside stays as it was found.
@@ -417,45 +491,63 @@ SqlitePreferences::OpenResult SqlitePreferences::tryOpen(bool loadRows, std::str
     if (applicationId == 0 && version == 0 && objects == 0) {
         // A new (or zero-length) file, or one that only looks empty: a damaged first page can
         // hide the table, and writes into it do not read back.
-        if (!structureIsSound(db_, problem)) return failed();
-        if (!configure() || !exec(db_, createSchemaSql().c_str(), problem)) return failed();
-        bool busy = false;
-        if (!acceptsWrites(db_, problem, busy))
-            return busy ? OpenResult::busy : OpenResult::unusable;
-        return OpenResult::ok;
+        if (!structureIsSound(db_, problem)) {
+            return problem.starts_with("damaged") ? Opened::damaged : failed();
+        }
+        if (!configure()) return failed();
+        if (!exec(db_, createSchemaSql().c_str(), problem)) {
+            // A full disk or a folder that cannot be written: the file stays as it is (empty).
+            const Opened result = failed();
+            std::string ignored;
+            exec(db_, "ROLLBACK", ignored);
+            return result;
+        }
+        if (!readHeader()) return failed();
     }
     if (applicationId != kApplicationId) {
         problem = "not a preference store of this game";
-        return OpenResult::unusable;
+        return Opened::damaged;
     }
     if (version != kStoreVersion) {
         problem = "unknown store version " + std::to_string(version);
-        return OpenResult::unusable;
+        return Opened::damaged;
     }
 
     // Every row that can be read, before anything is judged: a store that turns out damaged
     // still gives the child what it can.
-    Values loaded;
     std::string rowProblem;
-    const bool rowsRead = readRows(loaded, rowProblem);
-    if (!rowsRead && isBusy(primaryCode(db_))) {
+    if (!readRows(rows, rowProblem)) {
         problem = rowProblem;
-        readable = std::move(loaded);
-        return OpenResult::busy;
+        const Failure failure = Failure::of(db_);
+        if (failure.code == SQLITE_OK || failure.code == SQLITE_DONE || failure.damage()) {
+            return Opened::damaged;  // a row that does not fit its type, or a damaged page
+        }
+        cause = causeOf(failure);
+        return Opened::failed;
     }
-    bool busy = false;
-    const bool usable = structureIsSound(db_, problem) && rowsRead &&
-                        (configure() && acceptsWrites(db_, problem, busy));
-    if (!usable) {
-        if (problem.empty()) problem = rowProblem;
-        readable = std::move(loaded);
-        return busy ? OpenResult::busy : OpenResult::unusable;
+    rowsComplete = true;
+    if (!structureIsSound(db_, problem)) {
+        return problem.starts_with("damaged") ? Opened::damaged : failed();
     }
-    if (!loadRows) return OpenResult::ok;
-    values_ = std::move(loaded);
-    devlog::debug("preferences: loaded " + std::to_string(values_.size()) + " keys from " +
-                  file_.string());
-    return OpenResult::ok;
+    if (!configure()) return failed();
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // Opened read-only although the system would let it be written: the file asks for a
+        // write version SQLite does not know, and it can never be saved to as it is.
+        if (::access(file_.c_str(), W_OK) == 0) {
+            problem = "cannot be written: SQLite opens it read-only";
+            return Opened::damaged;
+        }
+        problem = "the file is read-only";
+        cause = SaveProblem::notWritable;
+        return Opened::failed;
+    }
+    Failure failure;
+    if (!acceptsWrites(db_, problem, failure)) {
+        if (failure.damage()) return Opened::damaged;
+        cause = causeOf(failure);
+        return Opened::failed;
+    }
+    return Opened::ok;
 }
 
 bool SqlitePreferences::readRows(Values& out, std::string& problem) {
@@ -498,40 +590,36 @@ bool SqlitePreferences::readRows(Values& out, std::string& problem) {
     return allGood;
 }
 
-bool SqlitePreferences::writePending(std::string& problem, bool& damaged, bool& busy) {
-    return writeTo(db_, rewriteAll_, problem, damaged, busy);
-}
-
-bool SqlitePreferences::writeTo(sqlite3* db, bool everything, std::string& problem, bool& damaged,
-                                bool& busy) {
+// Only the keys changed since the last save: a row this game did not touch may be another
+// game's newer save and stays as it is. `code` and `error` tell what failed.
+bool SqlitePreferences::writeChanged(std::string& problem, int& code, int& error) {
     // Every failure is noted right where it happens, before a rollback replaces the error code.
     auto fail = [&](bool inTransaction) {
-        if (problem.empty()) problem = errorText(db);
-        const int code = primaryCode(db);
-        damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-        busy = isBusy(code);
+        if (problem.empty()) problem = errorText(db_);
+        const Failure failure = Failure::of(db_);
+        code = failure.code;
+        error = failure.error;
         if (inTransaction) {
             std::string ignored;
-            exec(db, "ROLLBACK", ignored);  // may find no transaction left: SQLite ended it
+            exec(db_, "ROLLBACK", ignored);  // may find no transaction left: SQLite ended it
         }
         return false;
     };
 
-    // IMMEDIATE takes the write lock up front, so a busy file fails here and not halfway.
-    if (!exec(db, "BEGIN IMMEDIATE", problem)) return fail(false);
+    // IMMEDIATE takes the write lock up front (waiting up to kBusyWaitMs for another game), so
+    // a busy file fails here and not halfway.
+    if (!exec(db_, "BEGIN IMMEDIATE", problem)) return fail(false);
+    if (clearAll_ && !exec(db_, "DELETE FROM prefs", problem)) return fail(true);
 
-    const bool wipe = clearAll_ || everything;
-    if (wipe && !exec(db, "DELETE FROM prefs", problem)) return fail(true);
-
-    Statement upsert =
-        prepare(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", problem);
+    Statement upsert = prepare(
+        db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", problem);
     if (!upsert) return fail(true);
-    Statement remove = prepare(db, "DELETE FROM prefs WHERE key = ?1", problem);
+    Statement remove = prepare(db_, "DELETE FROM prefs WHERE key = ?1", problem);
     if (!remove) return fail(true);
 
     // Binds one key and its value (none for a deleted key) and runs the statement.
     auto write = [&](const std::string& key, const Value* value) {
-        if (value == nullptr && wipe) return true;  // deleted, and gone with the rest already
+        if (value == nullptr && clearAll_) return true;  // gone with the rest already
         sqlite3_stmt* statement = value == nullptr ? remove.get() : upsert.get();
         sqlite3_reset(statement);
         bool bound = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT,
@@ -553,70 +641,13 @@ bool SqlitePreferences::writeTo(sqlite3* db, bool everything, std::string& probl
         }
         return bound && sqlite3_step(statement) == SQLITE_DONE;
     };
-
-    if (everything) {
-        for (const auto& [key, value] : values_) {
-            if (!write(key, &value)) return fail(true);
-        }
-    } else {
-        for (const std::string& key : changed_) {
-            auto it = values_.find(key);
-            if (!write(key, it != values_.end() ? &it->second : nullptr)) return fail(true);
-        }
+    for (const std::string& key : changed_) {
+        auto it = values_.find(key);
+        if (!write(key, it != values_.end() ? &it->second : nullptr)) return fail(true);
     }
-    if (!exec(db, "COMMIT", problem)) return fail(true);
-    return true;
-}
-
-bool SqlitePreferences::replaceWithFreshFile(std::string& problem) {
-    const std::filesystem::path fresh = freshFile();
-    removeIfPresent(fresh);
-    removeIfPresent(sidePath(fresh, "-journal"));
-
-    sqlite3* db = nullptr;
-    bool written = false;
-    if (sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        problem = errorText(db);
-    } else {
-        sqlite3_extended_result_codes(db, 1);
-        bool damaged = false, busy = false;
-        written = exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", problem) &&
-                  exec(db, createSchemaSql().c_str(), problem) &&
-                  writeTo(db, /*everything=*/true, problem, damaged, busy);
-    }
-    if (db != nullptr && sqlite3_close(db) != SQLITE_OK) written = false;
-    if (!written) {
-        removeIfPresent(fresh);
-        removeIfPresent(sidePath(fresh, "-journal"));
-        return false;
-    }
-
-    // The old file's journal must not be replayed into the new one: it goes first. A kill right
-    // here leaves the old file, which the next start checks as usual.
-    std::error_code ec;
-    for (const char* suffix : kSideSuffixes) {
-        const std::filesystem::path side = sidePath(file_, suffix);
-        if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) continue;
-        std::filesystem::remove(side, ec);
-        if (ec) {
-            problem = "cannot remove " + side.string() + ": " + ec.message();
-            removeIfPresent(fresh);
-            return false;
-        }
-    }
-    std::filesystem::rename(fresh, file_, ec);
-    if (ec) {
-        problem = "cannot rename " + fresh.string() + " over the store file: " + ec.message();
-        removeIfPresent(fresh);
-        return false;
-    }
-    syncFolder(file_);
-
-    // Later saves go to the new file as usual.
-    std::string reopenProblem;
-    Values none;
-    if (tryOpen(/*loadRows=*/false, reopenProblem, none) != OpenResult::ok) closeDatabase();
+    upsert.reset();
+    remove.reset();
+    if (!exec(db_, "COMMIT", problem)) return fail(true);
     return true;
 }
 

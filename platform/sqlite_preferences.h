@@ -1,13 +1,15 @@
 #pragma once
 // The preference store on a small SQLite file. An in-memory map answers every read and takes
-// every write at once; save() carries the changes made since the last save to the file in one
-// transaction.
+// every write at once; save() carries the keys changed since the last save to the file in one
+// transaction, and only those: rows another program wrote into the same file stay as they are.
 //
 // Opening checks the file whole (every page and the order of the rows) and makes a write that
-// is rolled back at once, so a file that reads but cannot be written is found at the start. A
-// file that fails is moved aside and the keys it still gives are carried into a fresh store. A
-// save that fails while the game runs writes every key into a new file that takes the old one's
-// place in one rename, so no change is lost while the disk works.
+// is rolled back at once, so that the game knows from the start whether saving works. Only a
+// damaged file is moved aside (SQLite finds no database in it, or the file fails its check), at
+// most once in a run, and the keys it still gives are carried into a fresh store. Anything else
+// (a full disk, a folder or file that cannot be written, a store another program holds, an
+// error of the device) leaves the file where it is: the values stay in memory, saveProblem()
+// says why, and the next save tries again. No file is ever renamed over the store.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -24,9 +26,13 @@ namespace zorano {
 
 class SqlitePreferences : public Preferences {
 public:
+    // How long a save waits for another program that holds the store, before it leaves the
+    // changes for the next save.
+    static constexpr int kBusyWaitMs = 1000;
+
     // Opens (or creates, with its parent folders) the store file. Never throws for a missing,
     // unreadable or corrupt file: the store then starts with what could be read from it (often
-    // nothing) and the file is kept aside.
+    // nothing), and a damaged file is kept aside.
     explicit SqlitePreferences(std::filesystem::path file);
     ~SqlitePreferences() override;  // saves whatever is still pending
 
@@ -42,37 +48,43 @@ public:
     bool hasKey(std::string_view key) const override;  // true whatever the value's type
     void deleteKey(std::string_view key) override;     // forgets one key
     void deleteAll() override;                         // forgets every key
-    // One transaction; when that fails, a new file with every key swapped in; when that fails
-    // too, logs and keeps everything for next time.
+    // One transaction with the changed keys; when it fails, everything is kept for the next
+    // save and saveProblem() says why. With nothing to save while saving fails, it checks
+    // whether the store takes writes again.
     void save() override;
+    SaveProblem saveProblem() const override { return problem_; }
 
     const std::filesystem::path& file() const { return file_; }  // the store file
 
 private:
     using Value = std::variant<std::int32_t, float, std::string>;
     using Values = std::map<std::string, Value, std::less<>>;
-    enum class OpenResult { ok, busy, unusable };
+    // ok: open, its rows read and writable; damaged: to be moved aside; failed: the file stays
+    // and `cause` says why it cannot be used now.
+    enum class Opened { ok, damaged, failed };
 
-    bool openStore(bool loadRows);  // opens file_, replacing it with a fresh store when broken
-    // Opens and checks file_; `readable` gets the rows a file that fails still gave.
-    OpenResult tryOpen(bool loadRows, std::string& problem, Values& readable);
+    // db_ open and writable, the file's rows read; moves a damaged file aside. When it fails,
+    // `cause` and `problem` say why.
+    bool connect(SaveProblem& cause, std::string& problem);
+    Opened tryOpen(std::string& problem, Values& rows, bool& rowsComplete, SaveProblem& cause);
     bool readRows(Values& out, std::string& problem);  // false: some row could not be read
-    // damaged: the file went bad; busy: another connection holds it for now.
-    bool writePending(std::string& problem, bool& damaged, bool& busy);
-    bool writeTo(sqlite3* db, bool everything, std::string& problem, bool& damaged, bool& busy);
-    bool replaceWithFreshFile(std::string& problem);  // every key into a new file, renamed in
-    std::filesystem::path freshFile() const;          // where that new file is written
-    static std::filesystem::path sidePath(const std::filesystem::path& file, const char* suffix);
+    void takeRows(Values& rows, bool complete);  // the file's rows under the keys not changed here
+    // The damaged file_ (its journal with it); `carried` keys of it go into the fresh store.
+    bool moveAside(const std::string& problem, std::size_t carried);
+    bool writeChanged(std::string& problem, int& code, int& error);
+    void saveFailed(SaveProblem cause, const std::string& problem);
     void closeDatabase();
     void markChanged(std::string_view key);
     void markSaved();
 
     std::filesystem::path file_;
-    sqlite3* db_ = nullptr;  // null while the file could not be opened; save() tries again
+    sqlite3* db_ = nullptr;  // null while the file cannot be used; save() tries again
     Values values_;          // what the game sees
     std::set<std::string, std::less<>> changed_;  // keys set or deleted since the last save
     bool clearAll_ = false;                       // deleteAll() since the last save
-    bool rewriteAll_ = false;  // the file is not known to match the map: write all of it
+    bool loaded_ = false;                         // the file's rows have been read into values_
+    bool movedAside_ = false;                     // a damaged file was moved aside in this run
+    SaveProblem problem_ = SaveProblem::none;
 };
 
 }  // namespace zorano

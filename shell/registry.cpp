@@ -5,6 +5,7 @@
 #include "shell/main_app_controller.h"
 #include "shell/name_form.h"
 #include "shell/progress_loaders.h"
+#include "shell/save_notice.h"
 #include "shell/screen_adaptation.h"
 #include "shell/slides.h"
 #include "shell/timed_loaders.h"
@@ -38,6 +39,7 @@ void registerComponents(ComponentRegistry& r) {
     r.add<playatfirst>("playatfirst");
     r.add<resetscene>("resetscene");
     r.add<savename>("savename");
+    r.add<SaveNotice>("SaveNotice");
     r.add<SceneLoader>("SceneLoader");
     r.add<ShowTextForAFewSeconds>("ShowTextForAFewSeconds");
     r.add<SlideManager>("SlideManager");

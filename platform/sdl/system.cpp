@@ -19,6 +19,39 @@ void reapOpeners() {
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
     }
 }
+
+// A code point that changes how an address reads without being seen, or a control.
+bool invisibleOrControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200B || c == 0x200E ||
+           c == 0x200F || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// Every code point of `text` passes, and the text is valid UTF-8 (no overlong forms, no
+// surrogates).
+bool cleanUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        if (invisibleOrControl(c)) return false;
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool openableAddress(const std::string& address) {
@@ -29,9 +62,8 @@ bool openableAddress(const std::string& address) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "tel")
         return false;
-    // One address, no control characters (it goes to another program as one argument).
-    return std::none_of(address.begin(), address.end(),
-                        [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    // One address (it goes to another program as one argument) that reads as it is.
+    return cleanUtf8(address);
 }
 
 void DesktopSystem::openUrl(const std::string& address) {

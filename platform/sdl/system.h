@@ -35,7 +35,12 @@ private:
     std::string opener_ = "xdg-open";
 };
 
-// Whether an address may go to the desktop's opener.
+// Whether an address may go to the desktop's opener (and, in the web edition, to the browser):
+// a web, mail or phone address in valid UTF-8 with nothing in it that changes how it reads
+// without being seen. Control bytes (C0, DEL, C1), direction marks and embeddings (U+200E/F,
+// U+061C, U+202A to U+202E, U+2066 to U+2069), invisible spaces and joiners that are no part
+// of a word (U+200B, U+2060 to U+2064, U+FEFF) and line separators (U+2028/9) are refused:
+// "http://a.invalid/\u202Egpj.exe" shows as "exe.jpg". ZWNJ and ZWJ stay: Persian words use them.
 bool openableAddress(const std::string& address);
 
 }  // namespace zorano::sdl

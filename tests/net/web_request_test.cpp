@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/curl_transport.h"
+#include "platform/draw_limits.h"
 #include "platform/log.h"
 #include "tests/support/test_server.h"
 
@@ -218,6 +219,63 @@ TEST_F(JsonBodies, OnlyAnObjectIsRead) {
     const auto object = parseJsonObject(" {\"status\": \"200\"}\n");
     ASSERT_TRUE(object.has_value());
     EXPECT_EQ((*object)["status"], "200");
+}
+
+// Answers are bounded as they are read: lists keep their first entries and strings their
+// beginning, whatever quotes, escapes and brackets the strings hold; an answer within the
+// bounds reads exactly as written.
+TEST_F(JsonBodies, ListsAndTextsAreBoundedAsTheyAreRead) {
+    using nlohmann::json;
+    const std::size_t entries = drawlimits::kLongestServiceList;
+    const std::size_t codepoints = drawlimits::kLongestServiceText;
+    auto list = [](std::size_t n, const json& entry) {
+        json a = json::array();
+        for (std::size_t i = 0; i < n; ++i) a.push_back(entry);
+        return a;
+    };
+    json numbered = json::array();
+    for (std::size_t i = 0; i < 3 * entries; ++i) numbered.push_back(i);
+    json numberedKept = json::array();
+    for (std::size_t i = 0; i < entries; ++i) numberedKept.push_back(i);
+    // A string's content as JSON text: escaped quotes and backslashes, brackets, an escape.
+    const std::string tricky = R"(a\"],[{\\\"}\u0645\n\")";
+    struct Case {
+        const char* name;
+        std::string body;
+        json expected;
+    };
+    const std::vector<Case> cases = {
+        {"within the bounds", R"({"a": [1, {"b": "x\"]"}], "c": "\\", "d": {}})",
+         json::parse(R"({"a": [1, {"b": "x\"]"}], "c": "\\", "d": {}})")},
+        {"a long list", json{{"data", numbered}, {"after", 1}}.dump(),
+         json{{"data", numberedKept}, {"after", 1}}},
+        {"lists in a long list", json{{"data", list(2 * entries, numbered)}}.dump(),
+         json{{"data", list(entries, numberedKept)}}},
+        {"strings with quotes and brackets past the kept entries",
+         "{\"data\": [" +
+             [&] {
+                 std::string items;
+                 for (std::size_t i = 0; i < 2 * entries; ++i)
+                     items += (i ? ",\"" : "\"") + tricky + "\"";
+                 return items;
+             }() +
+             "], \"after\": \"" + tricky + "\"}",
+         json{{"data", list(entries, json::parse("\"" + tricky + "\""))},
+              {"after", json::parse("\"" + tricky + "\"")}}},
+        {"a long string of escapes", json{{"m", std::string(3 * codepoints, '\n')}}.dump(),
+         json{{"m", std::string(codepoints, '\n')}}},
+        {"a long Persian string",
+         json{{"m",
+               std::string(3 * codepoints / 2, 'x') + "سلام" + std::string(3 * codepoints, 'y')}}
+             .dump(),
+         json{{"m", std::string(3 * codepoints / 2, 'x').substr(0, codepoints)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<json> read = parseJsonObject(c.body);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, c.expected);
+    }
 }
 
 // A record type with its initial values, read the way the game's handlers read theirs.

@@ -11,6 +11,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/draw_limits.h"
 #include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "tests/online/online_fixture.h"
@@ -112,6 +113,29 @@ TEST_F(GiftBox, TheShippedScreenShapesTheServicesPersianTexts) {
         EXPECT_EQ(game.get<Text>(path).text(), displayOrder(text));
         EXPECT_NE(game.get<Text>(path).text(), text);
     }
+}
+
+// A gift text just under the transport's 16 MB, a caption of line breaks and a link as long:
+// each is cut (or, the link, refused) as it is read, before it is traced or shaped, and what
+// the box shows is the text's beginning.
+TEST_F(GiftBox, HugeTextsAreCutBeforeAnythingElseTouchesThem) {
+    std::string offer;
+    while (offer.size() < 15 * 1024 * 1024) offer += "یک کتاب برای تو ";
+    server.answer("/service/Gift.php", {.body = "1"});
+    server.answer("/service/GiftText.php", {.body = offer});
+    server.answer("/service/GiftBtnText.php", {.body = std::string(100000, '\n')});
+    server.answer("/service/GiftLink.php",
+                  {.body = "https://gift.example/" + std::string(3 * 1024 * 1024, 'a')});
+    game.loadScene("gifts");
+    ASSERT_TRUE(settle());
+    const std::size_t bound = drawlimits::kLongestServiceText;
+    const std::string kept(drawlimits::firstCodepoints(offer, bound));
+    EXPECT_EQ(game.get<Text>("Canvas/gift/offer").text(), displayOrder(kept));
+    EXPECT_EQ(game.get<Text>("Canvas/gift/button").text(), displayOrder(std::string(bound, '\n')));
+    EXPECT_EQ(game.get<GiftController>("gifts").LinkFromWWW, "");
+    std::size_t longest = 0;
+    for (const std::string& line : game.traced("")) longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 8 * bound + 200) << "the trace holds only the cut texts";
 }
 
 // A service that ends its link with a line break, as a PHP page easily does, still gives a link

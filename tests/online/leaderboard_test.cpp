@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <limits>
 
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "online/solar_hijri.h"
 #include "platform/animator.h"
+#include "platform/draw_limits.h"
 #include "platform/rtl_text.h"
 #include "tests/online/board_fixture.h"
 #include "tests/support/log_capture.h"
@@ -172,6 +174,32 @@ TEST_F(LeaderBoard, FillsThePlacesAndTheChildsRowInLogicalOrderAndShowsThemShape
     openBoard();
     EXPECT_EQ(given(kSlots[10]), "سلام");
     EXPECT_EQ(fontSize(kSlots[10]), 24);
+}
+
+// An answer far larger than the board shows is cut as it is read: each list keeps its first
+// entries and each text what a text box shows, before anything is traced or shaped.
+TEST_F(LeaderBoard, AHugeAnswerIsCutAsItIsRead) {
+    storeProfile("سارا", "5", "تهران");
+    std::string manyLines;
+    for (int i = 0; i < 100000; ++i) manyLines += "علی\n";
+    json answer = fullAnswer("7");
+    answer["interData"][0]["message"] = std::string(300000, 'm');
+    json places = json::array({place(1, manyLines, "300")});
+    for (int i = 1; i < 100000; ++i) places.push_back(place(2, "مینا", std::to_string(i)));
+    places.push_back(place(3, "آخر", "1"));  // entry 100,001: never read
+    answer["data"] = std::move(places);
+    this->answer(answer);
+    openBoard();
+
+    const std::size_t bound = drawlimits::kLongestServiceText;
+    EXPECT_EQ(codepointCount(given(kSlots[10])), bound);
+    EXPECT_LE(codepointCount(given(kSlots[0])), bound + 20) << "the name, cut, and the rest";
+    EXPECT_EQ(given(kSlots[3]), std::to_string(drawlimits::kLongestServiceList - 1))
+        << "the last entry kept is the list's " << drawlimits::kLongestServiceList << "th";
+    EXPECT_NE(given(kSlots[5]), "1") << "an entry past the kept ones is never applied";
+    std::size_t longest = 0;
+    for (const std::string& line : game.traced("rtl")) longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 4 * bound + 200) << "the trace holds only the cut texts";
 }
 
 // The server's score is the child's coins in both modes; the counter follows it, up or down.

@@ -2,6 +2,7 @@
 // reopen, deleting, and recovery from a store file that cannot be read.
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <climits>
@@ -520,35 +521,42 @@ TEST_F(PreferencesStoreTest, FailedSaveKeepsEveryChangeForTheNextSave) {
     EXPECT_EQ(onDisk.getString("childName"), "Ali");
 }
 
-// The file in place takes no writes but the disk still works: the save writes every key into
-// a new file and swaps it in, and later saves go to it as usual.
-TEST_F(PreferencesStoreTest, ASaveThatFailsInPlaceSwapsInANewFileWithEveryKey) {
+// The file in place takes no writes: the save leaves it where it is (no new file takes its
+// place, which would cut off another game that has it open) and says why; once it takes writes
+// again, the next save writes the keys changed here and nothing else, so a row another program
+// wrote in the meantime stays.
+TEST_F(PreferencesStoreTest, ASaveThatFailsInPlaceKeepsTheFileAndLaterWritesOnlyWhatChanged) {
     SqlitePreferences prefs(storeFile());
     prefs.setInt("coins", 10);
     prefs.setString("city", "Tabriz");
     prefs.setString("childName", "Sara");
     prefs.save();
+    struct stat was {};
+    ASSERT_EQ(::stat(storeFile().c_str(), &was), 0);
+    const std::string before = readAll(storeFile());
 
     fs::create_directory(storeFile().string() + "-journal");  // no transaction can start
     prefs.setInt("coins", 30);
     prefs.deleteKey("city");
     prefs.save();
-    EXPECT_FALSE(loggedAt(LogLevel::error));
-    EXPECT_TRUE(loggedAt(LogLevel::warning));
-    {
-        SqlitePreferences onDisk(storeFile());
-        EXPECT_EQ(onDisk.getInt("coins"), 30);
-        EXPECT_FALSE(onDisk.hasKey("city"));
-        EXPECT_EQ(onDisk.getString("childName"), "Sara") << "every key, not only the changed ones";
-    }
+    EXPECT_EQ(prefs.saveProblem(), SaveProblem::notWritable);
+    EXPECT_EQ(readAll(storeFile()), before) << "the file stays as it was";
+    struct stat now {};
+    ASSERT_EQ(::stat(storeFile().c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "no other file took the store's place";
     EXPECT_TRUE(filesStartingWith(kPreferencesFileName + std::string(".new")).empty());
     EXPECT_TRUE(filesStartingWith(kPreferencesFileName + std::string(".corrupt")).empty());
+    EXPECT_EQ(prefs.getInt("coins"), 30);
 
-    logged_.clear();
-    prefs.setInt("coins", 31);
+    fs::remove(storeFile().string() + "-journal");
+    // Another program changes a key this game did not touch since its last save.
+    execOn(storeFile(), "UPDATE prefs SET value = CAST('Mina' AS BLOB) WHERE key = 'childName'");
     prefs.save();
-    EXPECT_TRUE(logged_.empty() || !loggedAt(LogLevel::warning));
-    EXPECT_EQ(SqlitePreferences(storeFile()).getInt("coins"), 31);
+    EXPECT_EQ(prefs.saveProblem(), SaveProblem::none);
+    SqlitePreferences onDisk(storeFile());
+    EXPECT_EQ(onDisk.getInt("coins"), 30);
+    EXPECT_FALSE(onDisk.hasKey("city"));
+    EXPECT_EQ(onDisk.getString("childName"), "Mina") << "a row this game did not change stays";
 }
 
 TEST_F(PreferencesStoreTest, StoreFileThatGoesBadWhileRunningIsReplacedAtTheNextSave) {

@@ -1,8 +1,15 @@
 // The desktop's system services and content names, without a window.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/log.h"
 #include "platform/sdl/content.h"
 #include "platform/sdl/system.h"
 #include "tests/support/harness.h"
@@ -58,6 +65,86 @@ TEST(DesktopSystem, OpensOnlyWebMailAndPhoneAddressesAndHasNoOtherApps) {
     EXPECT_EQ(traced, (std::vector<std::string>{"open file:///etc/passwd",
                                                 "launch com.example.other (not installed)",
                                                 "intent android.settings.WIFI_SETTINGS"}));
+}
+
+// Characters that make an address read otherwise than it goes ("http://a.invalid/\u202Egpj.exe"
+// shows as ".../exe.jpg") or that the opener would take as more than one address. The web
+// edition hands addresses to the browser through the same check.
+TEST(DesktopSystem, AddressesWithInvisibleOrControlCharactersNeverReachTheOpener) {
+    struct Case {
+        const char* name;
+        std::string inserted;
+    };
+    const std::vector<Case> refused = {
+        {"left-to-right mark U+200E", "\u200E"},
+        {"right-to-left mark U+200F", "\u200F"},
+        {"left-to-right embedding U+202A", "\u202A"},
+        {"right-to-left embedding U+202B", "\u202B"},
+        {"pop directional formatting U+202C", "\u202C"},
+        {"left-to-right override U+202D", "\u202D"},
+        {"right-to-left override U+202E", "\u202E"},
+        {"left-to-right isolate U+2066", "\u2066"},
+        {"right-to-left isolate U+2067", "\u2067"},
+        {"first strong isolate U+2068", "\u2068"},
+        {"pop directional isolate U+2069", "\u2069"},
+        {"Arabic letter mark U+061C", "\u061C"},
+        {"zero width space U+200B", "\u200B"},
+        {"word joiner U+2060", "\u2060"},
+        {"byte order mark U+FEFF", "\uFEFF"},
+        {"line separator U+2028", "\u2028"},
+        {"a zero byte", std::string(1, '\0')},
+        {"a tab", "\t"},
+        {"a carriage return", "\r"},
+        {"escape", "\x1b"},
+        {"delete", "\x7f"},
+        {"C1 control U+0085", "\u0085"},
+        {"C1 control U+009B", "\u009B"},
+        {"a lone continuation byte", "\x80"},
+        {"a cut sequence", "\xE2\x80"},
+        {"an overlong slash", "\xC0\xAF"},
+        {"a surrogate", "\xED\xA0\x80"},
+    };
+    TempFolder folder;
+    const std::filesystem::path opened = folder.path() / "opened.txt";
+    const std::filesystem::path opener = folder.path() / "opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+
+    sdl::DesktopSystem system;
+    system.setOpener(opener.string());
+    std::vector<std::string> warnings;
+    devlog::setSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::warning) warnings.emplace_back(line);
+    });
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string address = "http://a.invalid/" + c.inserted + "gpj.exe";
+        EXPECT_FALSE(sdl::openableAddress(address));
+        warnings.clear();
+        system.openUrl(address);
+        EXPECT_EQ(warnings.size(), 1u) << "said why nothing was opened";
+        Intent view;
+        view.action = "android.intent.action.VIEW";
+        view.data = "https://a.invalid/" + c.inserted;
+        EXPECT_FALSE(system.startActivity(view));
+    }
+    devlog::setSink({});
+    // A Persian word keeps its zero width non-joiner, and a plain address opens: once their
+    // lines are in, no refused address came before them.
+    const std::string persian = "https://a.invalid/\u0645\u06CC\u200C\u0631\u0648\u0645";
+    EXPECT_TRUE(sdl::openableAddress(persian));
+    system.openUrl(persian);
+    system.openUrl("https://a.invalid/last");
+    std::string lines;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lines.find("/last\n") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the opener never ran: " << lines;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the file is the event
+        std::ifstream in(opened);
+        lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(lines.find("gpj.exe"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(persian), std::string::npos) << lines;
 }
 
 TEST(DesktopSystem, ToastsShowForAFewSecondsOfGameTime) {

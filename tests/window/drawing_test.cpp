@@ -527,8 +527,11 @@ TEST_F(ServiceTextDrawn, AMegabyteGiftTextIsDrawnCutToWhatTheScreenShows) {
     server.answer("/service/GiftLink.php", {.body = "https://gift.example/book"});
     game.loadScene("gifts");
     ASSERT_TRUE(settle());
-    ASSERT_EQ(game.get<Text>("Canvas/gift/offer").text().size(), displayOrder(offer).size())
-        << "the whole text reached the box";
+    // What the box can show of it is all that reached it; the drawing cuts that again to the
+    // screen.
+    const std::string kept(drawlimits::firstCodepoints(offer, drawlimits::kLongestServiceText));
+    ASSERT_EQ(game.get<Text>("Canvas/gift/offer").text(), displayOrder(kept))
+        << "the text's beginning reached the box";
 
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
@@ -555,7 +558,7 @@ TEST_F(ServiceTextDrawn, AMegabyteGiftTextIsDrawnCutToWhatTheScreenShows) {
     const std::string shown = drawnText(*offerItem);
     EXPECT_LE(codepointCount(shown), drawlimits::kLongestText);
     EXPECT_EQ(shown.substr(0, 3), "...");
-    EXPECT_NE(displayOrder(offer).find(shown.substr(3)), std::string::npos)
+    EXPECT_NE(displayOrder(kept).find(shown.substr(3)), std::string::npos)
         << "what is shown is the offer's first words";
 }
 
