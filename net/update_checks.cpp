@@ -7,6 +7,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 
 namespace zorano::net {
@@ -15,7 +16,7 @@ namespace {
 // "There is no access to the settings", stored shaped and in visual order.
 constexpr const char* kNoSettingsText = "ﺩﺭﺍﺪﻧ ﺩﻮﺟﻭ ﺕﺎﻤﯿﻈﻨﺗ ﻪﺑ ﯽﺳﺮﺘﺳﺩ";
 // "Be your very best!!", likewise.
-constexpr const char* kBestGreeting = "!! ﺵﺎﺑ ﺕﺩﻮﺧ ﻪﻨﯾﺮﺘﻬﺑ";
+constexpr const char* kBestGreeting = "بهترین خودت باش!";  // logical order, shaped when shown
 
 void setShown(GameObject* o, bool shown) {
     if (o) o->setActive(shown);
@@ -112,7 +113,8 @@ void checkVersion::greet(int draw) {
             break;
         default:  // 3 or 4
             setShown(show1, true);
-            if (Text* text = show1 ? show1->get<Text>() : nullptr) text->setText(kBestGreeting);
+            if (Text* text = show1 ? show1->get<Text>() : nullptr)
+                text->setText(displayOrder(kBestGreeting));
             setBool("anim0");
             break;
     }

@@ -7,6 +7,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 
 namespace zorano::online {
@@ -19,8 +20,11 @@ constexpr const char* kTypeTheText =
 constexpr const char* kUserName = ": ﯼﺮﺑﺭﺎﮐ ﻡﺎﻧ";    // user name:
 constexpr const char* kUserId = ": ﯼﺮﺑﺭﺎﮐ ﻪﺳﺎﻨﺷ\n";  // user id:
 constexpr const char* kAccountChecked = "ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﯿﻘﻓﻮﻣ\nﺪﯿﻧﺰﺑ ﺍﺭ ﺮﯾﺯ ﻪﻤﮐﺩ ﺱﺎﻤﺗ ﻩﺭﺎﻤﺷ ﺮﯿﯿﻐﺗ ﯼﺍﺮﺑ";
+// Logical order, shaped for display when shown: successful; through the button below, tell the
+// support team your problem.
 constexpr const char* kSupportChecked =
-    "ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﯿﻘﻓﻮﻣﺮﯾﺯ ﻪﻤﮐﺩ ﻖﯾﺮﻃ ﺯﺍ ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﻘﯿﻓﻮﻣ\nﺪﯿﻨﮐ ﺡﺮﻄﻣ ﻥﺎﺒﯿﺘﺸﭘ ﺎﺑ ﺍﺭ ﺩﻮﺧ ﻞﮑﺸﻣ";
+    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با پشتیبان مطرح "
+    "کنید";
 constexpr const char* kTryAgain = "ﺪﯿﯾﺎﻤﻧ ﺵﻼﺗ ﺍﺩﺪﺠﻣ";
 
 constexpr double kAnimationReset = 0.9;
@@ -164,7 +168,7 @@ void contactUs_Manager::checkAnswer() {
             setText(titr, kAccountChecked);
             show(btnUser, true);
         } else {
-            setText(titr, kSupportChecked);
+            setText(titr, displayOrder(kSupportChecked));
             show(btnWhats, true);
         }
         return;

@@ -9,6 +9,7 @@
 #include "online/links_and_texts.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 
 namespace zorano::online {
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* kOffline = "ﺖﺴﯿﻧ ﻞﺼﺘﻣ ﺎﻤﺷ ﺖﻧﺮﺘﻨﯾﺍ";  // your internet is not connected
 constexpr const char* kRewarded =
-    "ﺪﺷ ﻩﺩﻭﺰﻓﺍ ﺎﻤﺷ ﺏﺎﺴﺣ ﻪﺑ ﻪﮑﺳ 20 ﮏﯾﺮﺒﺗ";  // congratulations, 20 coins added
+    "تبریک! ۲۰ سکه به حساب شما افزوده شد";  // logical order, shaped when shown
 
 // The fetched body without the blanks and line ends around it, when it may be opened or
 // played; nothing (and a log line) otherwise.
@@ -149,7 +150,7 @@ void downVideoLink::update() {
     if (count <= 0) return;  // a video of unknown length is never taken as watched
     if (video) video->setActive(false);
     if (text) {
-        showText(text->get<Text>(), kRewarded);
+        showText(text->get<Text>(), displayOrder(kRewarded));
         text->setActive(true);
     }
     if (myBut) myBut->setActive(false);

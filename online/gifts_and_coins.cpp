@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/client_id.h"
 
@@ -120,14 +121,15 @@ void coinController::getcoin() {
 }
 
 void coinController::showCoins() {
-    if (auto* text = get<Text>()) text->setText(std::to_string(engine().prefs().getInt("coins")));
+    if (auto* text = get<Text>())
+        text->setText(persianDigits(std::to_string(engine().prefs().getInt("coins"))));
 }
 
 Task coinController::coinCheck(std::string url) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
     if (request.failed()) co_return;
-    if (auto* text = get<Text>()) text->setText(request.text());
+    if (auto* text = get<Text>()) text->setText(persianDigits(request.text()));
     devlog::info("coin check: " + request.text());
     if (const std::optional<int> coins = decimalInt(request.text())) {
         engine().prefs().setInt("coins", *coins);
