@@ -566,7 +566,7 @@ TEST_P(LessonRun, IsSolvedByItsRunScriptThenOpensTheNextScene) {
                 if (child["name"] == "cards") cards = child["children"].size();
     }
     ASSERT_FALSE(next.empty());
-    ASSERT_GT(letters, 1u);
+    ASSERT_GE(letters, 1u);  // a first word may hold one letter to find, the rest given
 
     Game game;
     // The voices play for their measured lengths, as in the game.

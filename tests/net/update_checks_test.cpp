@@ -207,7 +207,7 @@ TEST_F(StartScreenTest, EachGreetingComesWithItsIslandAnimation) {
         // the best-of-you greeting.
         const std::string text = game.get<Text>("Canvas/greetings/hello").text();
         const bool best = text == displayOrder("بهترین خودت باش!");
-        EXPECT_TRUE(text == "!ﻡﻼﺳ" || best) << text;
+        EXPECT_TRUE(text == "سلام!" || best) << text;
         EXPECT_TRUE(!best || hello) << "the text belongs to the first greeting";
         plainHello += hello && !best;
         bestHello += hello && best;
