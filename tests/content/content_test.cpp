@@ -19,6 +19,7 @@
 #include "games/drag_piece.h"
 #include "games/game_manager.h"
 #include "platform/audio.h"
+#include "platform/ui.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -298,6 +299,27 @@ TEST(MenuScenes, TheHomeMenuOpensEveryGameAndTheBackKeyReturnsToIt) {
         game.advance(0.5);
         EXPECT_EQ(game.engine().activeSceneName(), "intro2") << "the back key leads back";
     }
+}
+
+// OpenMoji's licence asks for attribution where the pictures go: the about panel opens the
+// credits, which name it and its licence, and the licence texts are in the built content.
+TEST(MenuScenes, TheAboutPanelOpensTheCreditsThatNameOpenMojiAndItsLicence) {
+    Game game;
+    game.loadScene("intro2");
+    game.click("Canvas/tabs/about");
+    game.click("Canvas/panels/about/credits");
+    ASSERT_TRUE(game.shown("Canvas/boxes/credits"));
+    std::string shown;
+    for (const GameObject* line : game.object("Canvas/boxes/credits").children())
+        if (const Text* text = line->get<Text>()) shown += text->text() + "\n";
+    EXPECT_THAT(shown, ::testing::HasSubstr("designed by OpenMoji"));
+    EXPECT_THAT(shown, ::testing::HasSubstr("CC BY-SA 4.0"));
+    EXPECT_THAT(shown, ::testing::HasSubstr("SIL Open Font License"));
+    game.click("Canvas/boxes/credits/close");
+    EXPECT_FALSE(game.shown("Canvas/boxes/credits"));
+    for (const char* file :
+         {"SOURCES.md", "openmoji-CC-BY-SA-4.0.txt", "fonts-noto-core-OFL-1.1.txt"})
+        EXPECT_GT(fs::file_size(kContent / "credits" / file), 1000u) << file;
 }
 
 // Where the back key leads from each screen that is not a lesson: "" closes the app, "hint"
