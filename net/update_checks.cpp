@@ -13,8 +13,8 @@
 namespace zorano::net {
 
 namespace {
-// "There is no access to the settings", stored shaped and in visual order.
-constexpr const char* kNoSettingsText = "ﺩﺭﺍﺪﻧ ﺩﻮﺟﻭ ﺕﺎﻤﯿﻈﻨﺗ ﻪﺑ ﯽﺳﺮﺘﺳﺩ";
+// "There is no access to the settings", in logical order, shaped for display when shown.
+constexpr const char* kNoSettingsText = "دسترسی به تنظیمات وجود ندارد";
 // "Be your very best!!", likewise.
 constexpr const char* kBestGreeting = "بهترین خودت باش!";  // logical order, shaped when shown
 
@@ -60,7 +60,7 @@ void checkInternet::GoSetting() {
     intent.action = "android.settings.WIFI_SETTINGS";
     if (engine().system().startActivity(intent)) return;
     devlog::info("the Wi-Fi settings could not be opened");
-    if (status) status->setText(kNoSettingsText);
+    if (status) status->setText(displayOrder(kNoSettingsText));
 }
 
 void checkInternet::GoSlides() {

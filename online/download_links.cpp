@@ -16,7 +16,7 @@ namespace zorano::online {
 
 namespace {
 
-constexpr const char* kOffline = "ﺖﺴﯿﻧ ﻞﺼﺘﻣ ﺎﻤﺷ ﺖﻧﺮﺘﻨﯾﺍ";  // your internet is not connected
+constexpr const char* kOffline = "اینترنت شما متصل نیست";  // your internet is not connected
 constexpr const char* kRewarded =
     "تبریک! ۲۰ سکه به حساب شما افزوده شد";  // logical order, shaped when shown
 
@@ -127,7 +127,7 @@ Task downVideoLink::fetch(int which, std::string url) {
     const std::optional<std::string> address = usableAddress(request, "video address");
     if (!address) {
         if (which == 1 && text) {
-            showText(text->get<Text>(), kOffline);
+            showText(text->get<Text>(), displayOrder(kOffline));
             text->setActive(true);
         }
         co_return;

@@ -23,9 +23,12 @@ using ::testing::IsEmpty;
 const std::string kTypeTheText = "ﺪﯿﯾﺎﻤﻧ ﺩﺭﺍﻭ ﺍﺭ ﺮﯾﺯ ﻦﺘﻣ ﻁﺎﺒﺗﺭﺍ ﺖﻬﺟ";
 const std::string kUserName = ": ﯼﺮﺑﺭﺎﮐ ﻡﺎﻧ";
 const std::string kUserId = ": ﯼﺮﺑﺭﺎﮐ ﻪﺳﺎﻨﺷ\n";
-const std::string kAccountChecked = "ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﯿﻘﻓﻮﻣ\nﺪﯿﻧﺰﺑ ﺍﺭ ﺮﯾﺯ ﻪﻤﮐﺩ ﺱﺎﻤﺗ ﻩﺭﺎﻤﺷ ﺮﯿﯿﻐﺗ ﯼﺍﺮﺑ";
+const std::string kAccountChecked = displayOrder(
+    "موفقیت‌آمیز بود\nبرای تغییر شماره تماس دکمه‌ی زیر را "
+    "بزنید");
 const std::string kSupportChecked = displayOrder(
-    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با پشتیبان مطرح "
+    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با پشتیبان "
+    "مطرح "
     "کنید");
 const std::string kTryAgain = "ﺪﯿﯾﺎﻤﻧ ﺵﻼﺗ ﺍﺩﺪﺠﻣ";
 
