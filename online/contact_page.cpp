@@ -18,15 +18,17 @@ namespace {
 // account is checked, press the button below to change the contact number.
 constexpr const char* kTypeTheText = "جهت ارتباط متن زیر را وارد نمایید";
 constexpr const char* kAccountChecked =
-    "موفقیت‌آمیز بود\nبرای تغییر شماره تماس دکمه‌ی زیر را "
+    "موفقیت‌آمیز بود\nبرای تغییر شماره تماس دکمه‌ی زیر "
+    "را "
     "بزنید";
-// Stored pre-shaped and reversed, as they are joined to the Latin and digit parts.
-constexpr const char* kUserName = ": ﯼﺮﺑﺭﺎﮐ ﻡﺎﻧ";    // user name:
-constexpr const char* kUserId = ": ﯼﺮﺑﺭﺎﮐ ﻪﺳﺎﻨﺷ\n";  // user id:
+// "user name :" and "user id :", put before the Latin and digit parts and shaped with them.
+constexpr const char* kUserName = "نام کاربری :";
+constexpr const char* kUserId = "شناسه کاربری :\n";
 // Logical order, shaped for display when shown: successful; through the button below, tell the
 // support team your problem.
 constexpr const char* kSupportChecked =
-    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با پشتیبان "
+    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با "
+    "پشتیبان "
     "مطرح "
     "کنید";
 constexpr const char* kTryAgain = "مجددا تلاش نمایید";
@@ -139,13 +141,14 @@ void contactUs_Manager::createBox(int kind) {
     if (kind == kAccountBox) {
         // The account box asks for the code too; a support answer shown before is not its own.
         setText(titr, displayOrder(kTypeTheText));
-        setText(userName, phone + kUserName);
-        setNamedText(engine(), "client_id", kUserId + prefs.getString("m_sarial"));
+        setText(userName, displayOrder(std::string(kUserName) + phone));
+        setNamedText(engine(), "client_id",
+                     displayOrder(std::string(kUserId) + prefs.getString("m_sarial")));
         setNamedText(engine(), "time", "version : " + engine().device().appVersion);
         return;  // the box checks against the code drawn last
     }
     setText(titr, displayOrder(kTypeTheText));
-    setText(userName, "user_" + phone + kUserName);
+    setText(userName, displayOrder(std::string(kUserName) + "user_" + phone));
     const int symbols = static_cast<int>(std::min(alphabet.size(), kCodeSymbols));
     if (symbols == 0) {
         devlog::warning("contactUs_Manager: no symbols to draw a check code from");
