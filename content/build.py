@@ -430,14 +430,15 @@ def draw_picture(word, rgb, size=PICTURE_SIZE):
 
 
 def draw_contact_sheet(words, sprites, path, columns=11):
-    """Every word with its picture (the sprites already made), lesson by lesson:
+    """Every word with its picture (the sprites already made) and the sentence that follows it,
+    lesson by lesson, so that a picture that contradicts its sentence is seen at a glance:
     build/content/words.png."""
     from PIL import Image
-    cell_w, cell_h, pic = 200, 250, 150
+    cell_w, cell_h, pic = 220, 300, 150
     rows = (len(words) + columns - 1) // columns
     title_h = 70
     img = canvas(columns * cell_w, title_h + rows * cell_h, CREAM + (255,))
-    draw_text(img, "زورانو: ۵۵ کلمه و تصویرهایشان", (img.width / 2, title_h / 2), 40, INK)
+    draw_text(img, "زورانو: ۵۵ کلمه، تصویرها و جمله‌هایشان", (img.width / 2, title_h / 2), 40, INK)
     for i, w in enumerate(words):
         # Right to left, as the words are read.
         col, row_ = columns - 1 - i % columns, i // columns
@@ -447,7 +448,9 @@ def draw_contact_sheet(words, sprites, path, columns=11):
         drawn = Image.open(os.path.join(sprites, f"{w.key}-picture.png")).convert("RGBA")
         paste_centred(img, drawn.resize((pic, pic), Image.LANCZOS), (x0 + cell_w / 2, y0 + 88))
         draw_text(img, w.word, (x0 + cell_w / 2, y0 + 182), 34, INK, max_width=cell_w - 24)
-        draw_text(img, f"{w.lesson}  {w.meaning}", (x0 + cell_w / 2, y0 + 222), 20,
+        draw_text(img, " ".join(w.sentence), (x0 + cell_w / 2, y0 + 226), 22, INK, bold=False,
+                  max_width=cell_w - 24)
+        draw_text(img, f"{w.lesson}  {w.meaning}", (x0 + cell_w / 2, y0 + 266), 20,
                   darker(INK, 0.0) + (200,), bold=False, max_width=cell_w - 24)
     img.convert("RGB").save(path, optimize=True)
     return path
@@ -702,6 +705,24 @@ def phone_digits_font(path):
     font.save(path)
 
 
+# The credits that go wherever the game goes (the installed copy, the web site): where each
+# part of the content comes from, and the licence texts it is shared under, in credits/.
+CREDITS = [
+    ("SOURCES.md", os.path.join(HERE, "SOURCES.md")),
+    ("openmoji-CC-BY-SA-4.0.txt", os.path.join(HERE, "node_modules", "openmoji", "LICENSE.txt")),
+    ("fonts-noto-core-OFL-1.1.txt", "/usr/share/doc/fonts-noto-core/copyright"),
+    ("fonts-noto-color-emoji-copyright.txt", "/usr/share/doc/fonts-noto-color-emoji/copyright"),
+]
+
+
+def copy_credits(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, source in CREDITS:
+        if not os.path.exists(source):
+            sys.exit(f"build.py: no {source} for the credits (scripts/setup.sh installs it)")
+        shutil.copyfile(source, os.path.join(folder, name))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True)
@@ -747,6 +768,7 @@ def main():
             c.write(f"{name}\t{seconds:.3f}\t{CLIP_KINDS[kind]}\n")
     shutil.copyfile(find_font(NASKH), os.path.join(out, "fonts", "default.ttf"))
     phone_digits_font(os.path.join(out, "fonts", "phone-digits.ttf"))
+    copy_credits(os.path.join(out, "credits"))
     with open(os.path.join(out, "manifest.tsv"), "w", encoding="utf-8") as m:
         m.write("kind\tname\n")
         for name, (kind, _) in pictures:

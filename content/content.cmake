@@ -39,7 +39,7 @@ else()
     COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/build.py --out ${CONTENT_DIR}
     DEPENDS ${CONTENT_TABLES} ${CONTENT_SCRIPTS} ${CMAKE_SOURCE_DIR}/content/build.py
             ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp ${CONTENT_PICTURES}
-            ${CMAKE_SOURCE_DIR}/content/package-lock.json
+            ${CMAKE_SOURCE_DIR}/content/package-lock.json ${CMAKE_SOURCE_DIR}/content/SOURCES.md
     COMMENT "Drawing and speaking the game's content into ${CONTENT_DIR}")
   add_custom_target(content ALL
     DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv)

@@ -2,7 +2,9 @@
 """Writes the lesson scenes and their run scripts from content/words.tsv.
 
 Each word of the table gets one scene: the word puzzle (its letters dragged onto their places
-under its picture), then its sentence puzzle (the sentence's words as cards), then the way on
+under its picture; a letter not yet taught when the child meets the word stands in its place
+from the start, drawn and said when tapped, so the child drags only letters already taught and
+the word's own letter), then its sentence puzzle (the sentence's words as cards), then the way on
 to the next word. The first word of lesson n is the scene "Ln", the next ones "Ln-2", "Ln-3" ...;
 the last word of a lesson leads to the next lesson, the last of all back to the letter menu.
 Beside each scene, "<scene>.solve.run" solves it as a child would and waits for the next scene.
@@ -145,21 +147,27 @@ def manager(puzzle_count, move, animtime, complete_clip, **refs):
     return [audio(complete_clip), fields]
 
 
-def word_scene(word, index, count, scene, next_scene):
+def dragged_pieces(word, given):
+    """[(piece index from 0, where it starts)] of the pieces the child drags, in piece order."""
+    dragged = [i for i in range(len(word.letters)) if i not in given]
+    return list(zip(dragged, start_slots(len(dragged))))
+
+
+def word_scene(word, index, count, scene, next_scene, given=()):
     L = persian.letter_index()
     n = len(word.letters)
     table = word.component
     ends = end_animations(table)
     places = row(n, place_spacing(n))
-    starts = start_slots(n)
+    dragged = dragged_pieces(word, given)
     m = len(word.sentence)
     sentence_places = row(m, CARD_SPACING)
     card_starts = card_start_slots(m)
     key = word.key
     taught = L[word.letter].name
     comment = (GENERATED + f"Lesson {word.lesson}, word {index} of {count}: {word.word} "
-               f"({word.meaning}). The child drags its {n} letters onto their places under the "
-               f"picture; the manager cheers and moves on to the sentence \""
+               f"({word.meaning}). The child drags {dragged_note(len(dragged))} under the "
+               f"picture{given_note(word, given)}; the manager cheers and moves on to the sentence \""
                f"{' '.join(word.sentence)}\", whose {m} word cards go onto their places; then "
                f"the way on to \"{next_scene}\" shows and opens it by itself after "
                f"{NEXT_AFTER:g} s. A tap on the taught letter says it, on the picture or the question "
@@ -167,10 +175,11 @@ def word_scene(word, index, count, scene, next_scene):
                f"letter menu.")
 
     pieces = []
-    for i, letter in enumerate(word.letters):
+    for i, start in dragged:
+        letter = word.letters[i]
         name = str(i + 1)
         pieces.append({
-            "name": name, "position": [starts[i], PIECES_Y],
+            "name": name, "position": [start, PIECES_Y],
             "components": [
                 audio(f"letter-{L[letter].name}"),
                 {"type": "Rig", "animation": "idle", "loop": True, "sortingOrder": 2,
@@ -180,6 +189,13 @@ def word_scene(word, index, count, scene, next_scene):
                 {"type": "BoxCollider2D", "size": [PIECE_SIZE, PIECE_SIZE], "body": True},
                 {"type": table, "gm": "manager", "snd": "sounds/place",
                  "skeleUnit": "word/rig"}]})
+
+    # The letters not yet taught stand in their places: drawn, said when tapped, not dragged.
+    given_letters = [{"name": str(i + 1), "position": [places[i], WORD_Y],
+                      "components": [sprite(f"piece-{key}-{i + 1}", 2),
+                                     *says(f"letter-{L[word.letters[i]].name}",
+                                           f"given/{i + 1}", [PIECE_SIZE, PIECE_SIZE])]}
+                     for i in given]
 
     cards = []
     for j, _ in enumerate(word.sentence):
@@ -217,7 +233,7 @@ def word_scene(word, index, count, scene, next_scene):
         {"name": "music",
          "components": [audio("lesson-music", loop=True, playOnAwake=True)]},
         {"name": "manager",
-         "components": manager(n, 1, word_animtime(word), f"{key}-complete",
+         "components": manager(len(dragged), 1, word_animtime(word), f"{key}-complete",
                                QMark="QMark", WinAnim="word/win", skelewin="word/outline",
                                kamrangewin="word/faded", kalameewin="word",
                                skeleUnit="word/rig", kalame2="sentence",
@@ -255,9 +271,11 @@ def word_scene(word, index, count, scene, next_scene):
          "children": [{"name": str(i + 1), "position": [x, WORD_Y],
                        "components": [{"type": "BoxCollider2D",
                                        "size": [PLACE_SIZE, PLACE_SIZE]}]}
-                      for i, x in enumerate(places)]},
+                      for i, x in enumerate(places) if i not in given]},
         {"name": "pieces", "comment": "The letters, shuffled along the bottom.",
          "children": pieces},
+        *([{"name": "given", "comment": "The letters not yet taught, already in their places.",
+            "children": given_letters}] if given_letters else []),
         {"name": "toot", "active": False, "position": [6.5, 2.5], "comment": "The parrot.",
          "components": [audio("parrot-bravo"),
                         {"type": "Rig", "animation": "idle", "loop": True, "sortingOrder": 4,
@@ -336,6 +354,19 @@ def word_scene(word, index, count, scene, next_scene):
     return {"comment": comment, "objects": objects}
 
 
+def dragged_note(count):
+    return "its letter onto its place" if count == 1 else f"its {count} letters onto their places"
+
+
+def given_note(word, given):
+    if not given:
+        return ""
+    letters = " ".join(word.letters[i] for i in given)
+    if len(given) == 1:
+        return f" ({letters}, not yet taught, stands in its place from the start)"
+    return f" ({letters}, not yet taught, stand in their places from the start)"
+
+
 def end_animations(component):
     """The end animation of each piece, from the placement tables in games/drag_piece.cpp."""
     return PLACEMENT_TABLES[component]
@@ -360,10 +391,9 @@ def listened(voice):
     return r2(max(BETWEEN_DRAGS, voice - DRAG_SECONDS + VOICE_GAP))
 
 
-def solve_script(word, scene, next_scene):
+def solve_script(word, scene, next_scene, given=()):
     n = len(word.letters)
     places = row(n, place_spacing(n))
-    starts = start_slots(n)
     m = len(word.sentence)
     sentence_places = row(m, CARD_SPACING)
     card_starts = card_start_slots(m)
@@ -374,10 +404,12 @@ def solve_script(word, scene, next_scene):
     # The child listens: the next letter is picked up once the name of the one before is said.
     names = [clip_length(f"letter-{persian.letter_index()[letter].name}")
              for letter in word.letters]
-    for i in range(n):
-        if i:
-            lines.append(f"wait {listened(names[i - 1]):g}")
-        lines.append(f"drag {starts[i]:g} {PIECES_Y:g} {places[i]:g} {WORD_Y:g} {DRAG_SECONDS:g}")
+    previous = None
+    for i, start in dragged_pieces(word, given):
+        if previous is not None:
+            lines.append(f"wait {listened(names[previous]):g}")
+        lines.append(f"drag {start:g} {PIECES_Y:g} {places[i]:g} {WORD_Y:g} {DRAG_SECONDS:g}")
+        previous = i
     # The sentence shows 1.5 + animtime seconds after the last letter is placed; its cards are
     # taken once the parrot and the translation have spoken.
     lines.append(f"wait {r2(WINS_AT + word_animtime(word) + max(1, sentence_shows_after(word))):g}")
@@ -391,8 +423,10 @@ def solve_script(word, scene, next_scene):
 
 
 def scene_plan():
-    """[(word, index in its lesson, words in the lesson, scene, next scene)] in table order."""
+    """[(word, index in its lesson, words in the lesson, scene, next scene, given pieces)] in
+    table order, the order a child plays them."""
     plan = []
+    taught = dict((w.component, t) for w, t in persian.play_order())
     lessons = persian.lessons()
     numbers = list(lessons)
     for li, lesson in enumerate(numbers):
@@ -405,7 +439,8 @@ def scene_plan():
                 nxt = f"L{numbers[li + 1]}"
             else:
                 nxt = "main"
-            plan.append((w, i, len(ws), scene, nxt))
+            plan.append((w, i, len(ws), scene, nxt,
+                         persian.given_pieces(w, taught[w.component])))
     return plan
 
 
@@ -427,11 +462,11 @@ def dumps(value, indent=0, width=100):
 def generated_files():
     """{file name: text} of every scene and run script the table makes."""
     files = {}
-    for word, index, count, scene, nxt in scene_plan():
+    for word, index, count, scene, nxt, given in scene_plan():
         if word.component not in PLACEMENT_TABLES:
             sys.exit(f"lessons.py: {word.component} has no placement table in games/")
-        files[scene + ".json"] = dumps(word_scene(word, index, count, scene, nxt)) + "\n"
-        files[scene + ".solve.run"] = solve_script(word, scene, nxt)
+        files[scene + ".json"] = dumps(word_scene(word, index, count, scene, nxt, given)) + "\n"
+        files[scene + ".solve.run"] = solve_script(word, scene, nxt, given)
     return files
 
 

@@ -143,12 +143,20 @@ def lesson_letters():
     return out
 
 
-def words_met_after_their_letters():
-    """(words whose letters are all taught by their own lesson, all words)"""
-    taught_in = {}
-    for lesson, taught in lesson_letters().items():
-        for letter in taught:
-            taught_in.setdefault(letter, lesson)
-    ws = words()
-    ready = [w for w in ws if all(taught_in.get(l, 99) <= w.lesson for l in w.letters)]
-    return ready, ws
+def play_order():
+    """[(word, the letters taught by the time the child plays it)] in the order a child plays
+    the words: lesson by lesson, each lesson's words in table order. A word teaches its own
+    letter, so that letter counts as taught in its own puzzle."""
+    taught = set()
+    out = []
+    for ws in lessons().values():
+        for w in ws:
+            taught.add(w.letter)
+            out.append((w, frozenset(taught)))
+    return out
+
+
+def given_pieces(word, taught):
+    """The pieces (from 0) of `word` whose letter is not yet taught: they stand in their places
+    from the start, drawn and said when tapped, and the child drags only the others."""
+    return [i for i, letter in enumerate(word.letters) if letter not in taught]

@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/scene_refs.h"
 #include "shell/client_id.h"
 
@@ -13,8 +14,8 @@ namespace {
 constexpr int kMusicOn = 0;
 constexpr int kMusicOff = 1;
 
-// "Contact number not registered", shaped and in visual order, drawn as stored.
-constexpr const char* kNoPhoneNumber = "ﻩﺪﺸﻧ ﺖﺒﺛ ﺱﺎﻤﺗ ﻩﺭﺎﻤﺷ";
+// "Contact number not registered", in logical order, shaped for display when shown.
+constexpr const char* kNoPhoneNumber = "شماره تماس ثبت نشده";
 constexpr int kPhoneNumberFontSize = 60;
 
 template <class T>
@@ -121,7 +122,7 @@ void changerIntro::showNum() {
     if (!phone) return;
     std::string number = engine().prefs().getString("myphone");
     if (number.empty()) {
-        phone->setText(kNoPhoneNumber);
+        phone->setText(displayOrder(kNoPhoneNumber));
         phone->setColor(Color::red());
     } else {
         phone->setText(number);

@@ -6,6 +6,7 @@
 #include "net/web_request.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 
 namespace zorano::net {
@@ -13,14 +14,14 @@ namespace zorano::net {
 // "checking ... / please wait / if this takes long / check your internet / and press the
 // register button again"
 const char* const kRegistrationWaitingText =
-    "... ﯽﺳﺭﺮﺑ ﻝﺎﺣ ﺭﺩ\nﺪﯿﯾﺎﻤﻧ ﺮﺒﺻ ﺎﻔﻄﻟ\nﺪﻧﻭﺭ ﻦﯾﺍ ﻥﺪﺷ ﯽﻧﻻﻮﻃ ﺕﺭﻮﺻ ﺭﺩ\nﺪﯿﯾﺎﻤﻧ ﮏﭼ ﺍﺭ ﺩﻮﺧ "
-    "ﺖﻧﺮﺘﻨﯾﺍ\nﺪﯿﻧﺰﺑ ﺍﺭ ﺖﺒﺛ ﻪﻤﮐﺩ ﺍﺩﺪﺠﻣ ﻭ";
+    "در حال بررسی ...\nلطفا صبر نمایید\nدر صورت طولانی شدن این روند\nاینترنت خود را چک نمایید\nو "
+    "مجددا دکمه ثبت را بزنید";
 // "check your internet and press the button again"
-const char* const kRegistrationTimeoutText = "ﺪﯿﻧﺰﺑ ﻪﻤﮐﺩ ﯼﻭﺭ ﺍﺩﺪﺠﻣ ﻭ ﺪﯿﻨﮐ ﮏﭼ ﺍﺭ ﺩﻮﺧ ﺖﻧﺮﺘﻨﯾﺍ";
+const char* const kRegistrationTimeoutText = "اینترنت خود را چک کنید و مجددا روی دکمه بزنید";
 // "with thanks for choosing Zorano for your child's learning / press the button below to
 // continue"
 const char* const kRegistrationThanksText =
-    "ﻥﻮﺗﺪﻧﺯﺮﻓ ﺵﺯﻮﻣﺁ ﯼﺍﺮﺑ Zorano ﺏﺎﺨﺘﻧﺍ ﺯﺍ ﺮﮑﺸﺗ ﺎﺑ\nﺪﯿﻧﺰﺑ ﺮﯾﺯ ﻪﻤﮐﺩ ﯼﻭﺭ ﻪﻣﺍﺩﺍ ﯼﺍﺮﺑ";
+    "با تشکر از انتخاب Zorano برای آموزش فرزندتون\nبرای ادامه روی دکمه زیر بزنید";
 
 namespace {
 
@@ -127,7 +128,7 @@ int applySetPhone(Engine& engine, std::string_view body, Color thanksColor) {
         if (status == kSuccess) {
             if (Text* response = textNamed(engine, "response")) {
                 response->setColor(thanksColor);
-                response->setText(kRegistrationThanksText);
+                response->setText(displayOrder(kRegistrationThanksText));
             }
             GameObject* slide = engine.find("login 1");
             if (auto* slides = slide ? slide->get<PhoneSlide>() : nullptr)

@@ -26,7 +26,7 @@ class Preferences;
 namespace zorano::net {
 
 // Shown in "response" while a registration runs (in red), when it has brought no answer after
-// 6.5 s, and when the number has been registered. Stored shaped and in visual order.
+// 6.5 s, and when the number has been registered. In logical order, shaped for display when shown.
 extern const char* const kRegistrationWaitingText;
 extern const char* const kRegistrationTimeoutText;
 extern const char* const kRegistrationThanksText;

@@ -7,15 +7,16 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 
 namespace zorano::net {
 
 namespace {
-// "There is no access to the settings", stored shaped and in visual order.
-constexpr const char* kNoSettingsText = "ﺩﺭﺍﺪﻧ ﺩﻮﺟﻭ ﺕﺎﻤﯿﻈﻨﺗ ﻪﺑ ﯽﺳﺮﺘﺳﺩ";
+// "There is no access to the settings", in logical order, shaped for display when shown.
+constexpr const char* kNoSettingsText = "دسترسی به تنظیمات وجود ندارد";
 // "Be your very best!!", likewise.
-constexpr const char* kBestGreeting = "!! ﺵﺎﺑ ﺕﺩﻮﺧ ﻪﻨﯾﺮﺘﻬﺑ";
+constexpr const char* kBestGreeting = "بهترین خودت باش!";  // logical order, shaped when shown
 
 void setShown(GameObject* o, bool shown) {
     if (o) o->setActive(shown);
@@ -59,7 +60,7 @@ void checkInternet::GoSetting() {
     intent.action = "android.settings.WIFI_SETTINGS";
     if (engine().system().startActivity(intent)) return;
     devlog::info("the Wi-Fi settings could not be opened");
-    if (status) status->setText(kNoSettingsText);
+    if (status) status->setText(displayOrder(kNoSettingsText));
 }
 
 void checkInternet::GoSlides() {
@@ -112,7 +113,8 @@ void checkVersion::greet(int draw) {
             break;
         default:  // 3 or 4
             setShown(show1, true);
-            if (Text* text = show1 ? show1->get<Text>() : nullptr) text->setText(kBestGreeting);
+            if (Text* text = show1 ? show1->get<Text>() : nullptr)
+                text->setText(displayOrder(kBestGreeting));
             setBool("anim0");
             break;
     }

@@ -7,21 +7,31 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 
 namespace zorano::online {
 
 namespace {
 
-// Stored pre-shaped and reversed; joined to the Latin and digit parts as they are drawn.
-constexpr const char* kTypeTheText =
-    "ﺪﯿﯾﺎﻤﻧ ﺩﺭﺍﻭ ﺍﺭ ﺮﯾﺯ ﻦﺘﻣ ﻁﺎﺒﺗﺭﺍ ﺖﻬﺟ";             // to get in touch, type the text below
-constexpr const char* kUserName = ": ﯼﺮﺑﺭﺎﮐ ﻡﺎﻧ";    // user name:
-constexpr const char* kUserId = ": ﯼﺮﺑﺭﺎﮐ ﻪﺳﺎﻨﺷ\n";  // user id:
-constexpr const char* kAccountChecked = "ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﯿﻘﻓﻮﻣ\nﺪﯿﻧﺰﺑ ﺍﺭ ﺮﯾﺯ ﻪﻤﮐﺩ ﺱﺎﻤﺗ ﻩﺭﺎﻤﺷ ﺮﯿﯿﻐﺗ ﯼﺍﺮﺑ";
+// In logical order, shaped for display when shown: to get in touch, type the text below; the
+// account is checked, press the button below to change the contact number.
+constexpr const char* kTypeTheText = "جهت ارتباط متن زیر را وارد نمایید";
+constexpr const char* kAccountChecked =
+    "موفقیت‌آمیز بود\nبرای تغییر شماره تماس دکمه‌ی زیر "
+    "را "
+    "بزنید";
+// "user name :" and "user id :", put before the Latin and digit parts and shaped with them.
+constexpr const char* kUserName = "نام کاربری :";
+constexpr const char* kUserId = "شناسه کاربری :\n";
+// Logical order, shaped for display when shown: successful; through the button below, tell the
+// support team your problem.
 constexpr const char* kSupportChecked =
-    "ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﯿﻘﻓﻮﻣﺮﯾﺯ ﻪﻤﮐﺩ ﻖﯾﺮﻃ ﺯﺍ ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﻘﯿﻓﻮﻣ\nﺪﯿﻨﮐ ﺡﺮﻄﻣ ﻥﺎﺒﯿﺘﺸﭘ ﺎﺑ ﺍﺭ ﺩﻮﺧ ﻞﮑﺸﻣ";
-constexpr const char* kTryAgain = "ﺪﯿﯾﺎﻤﻧ ﺵﻼﺗ ﺍﺩﺪﺠﻣ";
+    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با "
+    "پشتیبان "
+    "مطرح "
+    "کنید";
+constexpr const char* kTryAgain = "مجددا تلاش نمایید";
 
 constexpr double kAnimationReset = 0.9;
 
@@ -130,14 +140,15 @@ void contactUs_Manager::createBox(int kind) {
     const std::string phone = prefs.getString("phoneNumber");
     if (kind == kAccountBox) {
         // The account box asks for the code too; a support answer shown before is not its own.
-        setText(titr, kTypeTheText);
-        setText(userName, phone + kUserName);
-        setNamedText(engine(), "client_id", kUserId + prefs.getString("m_sarial"));
+        setText(titr, displayOrder(kTypeTheText));
+        setText(userName, displayOrder(std::string(kUserName) + phone));
+        setNamedText(engine(), "client_id",
+                     displayOrder(std::string(kUserId) + prefs.getString("m_sarial")));
         setNamedText(engine(), "time", "version : " + engine().device().appVersion);
         return;  // the box checks against the code drawn last
     }
-    setText(titr, kTypeTheText);
-    setText(userName, "user_" + phone + kUserName);
+    setText(titr, displayOrder(kTypeTheText));
+    setText(userName, displayOrder(std::string(kUserName) + "user_" + phone));
     const int symbols = static_cast<int>(std::min(alphabet.size(), kCodeSymbols));
     if (symbols == 0) {
         devlog::warning("contactUs_Manager: no symbols to draw a check code from");
@@ -161,16 +172,16 @@ void contactUs_Manager::checkAnswer() {
         show(boxmatn, false);
         show(btncheck, false);
         if (usedID == kAccountBox) {
-            setText(titr, kAccountChecked);
+            setText(titr, displayOrder(kAccountChecked));
             show(btnUser, true);
         } else {
-            setText(titr, kSupportChecked);
+            setText(titr, displayOrder(kSupportChecked));
             show(btnWhats, true);
         }
         return;
     }
     createBox(id);
-    setText(titr, kTryAgain);
+    setText(titr, displayOrder(kTryAgain));
 }
 
 }  // namespace zorano::online

@@ -10,15 +10,16 @@
 #include "platform/draw_limits.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 
 namespace zorano::online {
 
 namespace {
 
-constexpr const char* kOffline = "ﺖﺴﯿﻧ ﻞﺼﺘﻣ ﺎﻤﺷ ﺖﻧﺮﺘﻨﯾﺍ";  // your internet is not connected
+constexpr const char* kOffline = "اینترنت شما متصل نیست";  // your internet is not connected
 constexpr const char* kRewarded =
-    "ﺪﺷ ﻩﺩﻭﺰﻓﺍ ﺎﻤﺷ ﺏﺎﺴﺣ ﻪﺑ ﻪﮑﺳ 20 ﮏﯾﺮﺒﺗ";  // congratulations, 20 coins added
+    "تبریک! ۲۰ سکه به حساب شما افزوده شد";  // logical order, shaped when shown
 
 // The fetched body without the blanks and line ends around it, when it may be opened or
 // played; nothing (and a log line) otherwise.
@@ -132,7 +133,7 @@ Task downVideoLink::fetch(int which, std::string url) {
     const std::optional<std::string> address = usableAddress(request, "video address");
     if (!address) {
         if (which == 1 && text) {
-            showText(text->get<Text>(), kOffline);
+            showText(text->get<Text>(), displayOrder(kOffline));
             text->setActive(true);
         }
         co_return;
@@ -155,7 +156,7 @@ void downVideoLink::update() {
     if (count <= 0) return;  // a video of unknown length is never taken as watched
     if (video) video->setActive(false);
     if (text) {
-        showText(text->get<Text>(), kRewarded);
+        showText(text->get<Text>(), displayOrder(kRewarded));
         text->setActive(true);
     }
     if (myBut) myBut->setActive(false);

@@ -10,6 +10,7 @@
 #include "platform/draw_limits.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/client_id.h"
 
@@ -126,7 +127,8 @@ void coinController::getcoin() {
 }
 
 void coinController::showCoins() {
-    if (auto* text = get<Text>()) text->setText(std::to_string(engine().prefs().getInt("coins")));
+    if (auto* text = get<Text>())
+        text->setText(persianDigits(std::to_string(engine().prefs().getInt("coins"))));
 }
 
 Task coinController::coinCheck(std::string url) {
@@ -134,7 +136,7 @@ Task coinController::coinCheck(std::string url) {
     co_await request;
     if (request.failed()) co_return;
     const std::string answer = drawlimits::serviceText(request.text());
-    if (auto* text = get<Text>()) text->setText(answer);
+    if (auto* text = get<Text>()) text->setText(persianDigits(answer));
     devlog::info("coin check: " + answer);
     if (const std::optional<int> coins = decimalInt(request.text())) {
         engine().prefs().setInt("coins", *coins);

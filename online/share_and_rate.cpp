@@ -8,6 +8,7 @@
 #include "online/offline_notice.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 
 namespace zorano::online {
@@ -21,17 +22,38 @@ constexpr const char* kLinkFollows =
 constexpr const char* kChooserTitle =
     "ارسال لینک بازی برای دوستان";  // send the game link to friends
 
+// The question a parent answers before the support buttons show: logical order, for the
+// scene's right-to-left text, with Persian digits. The answer may be typed in either digits.
 struct Question {
-    const char* text;  // stored pre-shaped and reversed
+    const char* text;
     const char* answer;
 };
 constexpr Question kQuestions[] = {
-    {"ﺍﺭ 5 ﺩﺪﻋ ﺭﺩ 2 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "10"},  // 2 x 5
-    {"ﺍﺭ 4 ﺩﺪﻋ ﺭﺩ 3 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "12"},  // 3 x 4
-    {"ﺍﺭ 3 ﺩﺪﻋ ﺭﺩ2 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "6"},    // 2 x 3
-    {"ﺍﺭ 2 ﺩﺪﻋ ﺭﺩ 4 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "8"},   // 4 x 2
-    {"ﺍﺭ 2 ﺩﺪﻋ ﺭﺩ 7 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "14"},  // 7 x 2
+    {"حاصل ضرب عدد ۲ در عدد ۵ را بنویسید.", "10"},  // 2 x 5
+    {"حاصل ضرب عدد ۳ در عدد ۴ را بنویسید.", "12"},  // 3 x 4
+    {"حاصل ضرب عدد ۲ در عدد ۳ را بنویسید.", "6"},   // 2 x 3
+    {"حاصل ضرب عدد ۴ در عدد ۲ را بنویسید.", "8"},   // 4 x 2
+    {"حاصل ضرب عدد ۷ در عدد ۲ را بنویسید.", "14"},  // 7 x 2
 };
+
+// Persian (and Arabic-Indic) digits as the Latin ones, the rest as typed.
+std::string withLatinDigits(const std::string& typed) {
+    std::string out;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(typed[i]);
+        const auto b1 = i + 1 < typed.size() ? static_cast<unsigned char>(typed[i + 1]) : 0;
+        if (b0 == 0xDB && b1 >= 0xB0 && b1 <= 0xB9) {  // U+06F0 .. U+06F9
+            out += static_cast<char>('0' + (b1 - 0xB0));
+            ++i;
+        } else if (b0 == 0xD9 && b1 >= 0xA0 && b1 <= 0xA9) {  // U+0660 .. U+0669
+            out += static_cast<char>('0' + (b1 - 0xA0));
+            ++i;
+        } else {
+            out += typed[i];
+        }
+    }
+    return out;
+}
 
 const std::string& applicationId() {
     return serviceSettings().ApplicationId;
@@ -173,7 +195,7 @@ void social::start() {
 }
 
 void social::update() {
-    if (!check || typedText(mynum) != answer) return;
+    if (!check || withLatinDigits(typedText(mynum)) != answer) return;
     if (btnsend) btnsend->setActive(true);
     check = false;
 }

@@ -118,6 +118,20 @@ std::string displayOrder(std::string_view logicalUtf8) {
     return out;
 }
 
+std::string persianDigits(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            out += '\xDB';
+            out += static_cast<char>(0xB0 + (c - '0'));  // U+06F0 + digit, in UTF-8
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::size_t codepointCount(std::string_view utf8) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < utf8.size(); ++count) decodeOne(utf8, i);

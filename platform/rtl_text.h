@@ -18,6 +18,10 @@ namespace zorano {
 // U+FFFD.
 std::string displayOrder(std::string_view logicalUtf8);
 
+// The text with each Latin digit 0-9 as its Persian digit (U+06F0-U+06F9), for a number a child
+// reads; everything else as given.
+std::string persianDigits(std::string_view text);
+
 // Characters (code points) in UTF-8 text; an invalid byte counts as one character.
 std::size_t codepointCount(std::string_view utf8);
 

@@ -5,6 +5,7 @@
 #include "net/web_request.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/client_id.h"
 #include "shell/slides.h"
@@ -133,7 +134,7 @@ void MainAppController::OnSendNumberButtonPressed() {
     std::string number = phone->text();
     if (GameObject* r = engine().find("response"); Text* response = r ? r->get<Text>() : nullptr) {
         response->setColor(Color::red());
-        response->setText(net::kRegistrationWaitingText);
+        response->setText(displayOrder(net::kRegistrationWaitingText));
     }
     engine().prefs().setString("phoneNumber", number);
     startSequence(registration(std::move(number)));
@@ -147,7 +148,7 @@ Task MainAppController::registration(std::string number) {
     if (engine().prefs().getInt("init phone") != 0) co_return;
     // Written again by name: the slide may have been left and entered during the wait.
     if (GameObject* o = engine().find("response"); Text* response = o ? o->get<Text>() : nullptr)
-        response->setText(net::kRegistrationTimeoutText);
+        response->setText(displayOrder(net::kRegistrationTimeoutText));
 }
 
 Task MainAppController::setPhone(std::string address) {

@@ -4,14 +4,15 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/scene_ref.h"
 
 namespace zorano::shell {
 
 namespace {
-// "Please wait a few moments ...", stored shaped and in visual order.
-constexpr const char* kPleaseWait = "... ﺪﯿﻧﺎﻤﺑ ﺮﻈﺘﻨﻣ ﻪﻈﺤﻟ ﺪﻨﭼ ًﺎﻔﻄﻟ";
+// "Please wait a few moments ...", in logical order, shaped for display when shown.
+constexpr const char* kPleaseWait = "لطفاً چند لحظه منتظر بمانید ...";
 
 // Rises from 0 to 1 over a second, falls back over the next, and so on.
 float triangleWave(double t) {
@@ -89,7 +90,7 @@ void SceneLoader::describe(Describe<SceneLoader>& d) {
 void SceneLoader::update() {
     if (engine().input().spaceReleased() && !loadRunning_) {
         loadRunning_ = true;
-        if (loadingText) loadingText->setText(kPleaseWait);
+        if (loadingText) loadingText->setText(displayOrder(kPleaseWait));
         startSequence(loadAfterWait());
     }
     if (loadRunning_ && loadingText) {

@@ -3,15 +3,16 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/scene_ref.h"
 
 namespace zorano::shell {
 
 namespace {
-// "Hello, good evening" and "Hello, have a good day", stored shaped and in visual order.
-constexpr const char* kEveningGreeting = "ﺮﯿﺨﺑ ﻥﻮﺘﺒﺷ ﻡﻼﺳ";
-constexpr const char* kDayGreeting = "ﺮﯿﺨﺑ ﻥﻮﺗﺯﻭﺭ ﻡﻼﺳ";
+// "Hello, good evening" and "Hello, have a good day", in logical order, shaped when shown.
+constexpr const char* kEveningGreeting = "سلام شبتون بخیر";
+constexpr const char* kDayGreeting = "سلام روزتون بخیر";
 }  // namespace
 
 void DifferentAspectRatio::start() {
@@ -36,10 +37,10 @@ void sytemTime::awake() {
 void sytemTime::start() {
     devlog::info("time is " + std::to_string(sysHour));
     if (sysHour >= 20 && sysHour <= 23) {
-        if (greeting) greeting->setText(kEveningGreeting);
+        if (greeting) greeting->setText(displayOrder(kEveningGreeting));
         show(panel);
     } else if (sysHour >= 8 && sysHour <= 19) {
-        if (greeting) greeting->setText(kDayGreeting);
+        if (greeting) greeting->setText(displayOrder(kDayGreeting));
         shell::hide(panel);
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/main_app_controller.h"
 #include "shell/scene_ref.h"
@@ -13,20 +14,20 @@ namespace zorano::shell {
 
 namespace {
 // How the family heard of the app: "kpi" and the answer shown, by button. The texts are
-// stored shaped and in visual order.
+// stored in logical order and shaped for display when shown.
 struct Answer {
     int kpi;
     const char* text;
 };
 constexpr Answer kAnswers[] = {
-    {1, "ﻥﺎﯾﺎﻨﺷﺁ ﻭ ﻥﺎﺘﺳﻭﺩ ﯽﻓﺮﻌﻣ"},  // friends and acquaintances
-    {2, "ﻞﮔﻮﮔ چﺮﺳ"},                // a Google search
-    {3, "ﻡﺍﺮﮔﺎﺘﺴﻨﯾﺍ"},              // Instagram
-    {4, "ﺖﻠﺒﺗ ﻭ ﻞﯾﺎﺑﻮﻣ ﺕﺎﻐﯿﻠﺒﺗ"},   // ads on phones and tablets
-    {5, "ﻡﺍﺮﮕﻠﺗ"},                  // Telegram
-    {6, "پﺍ ﺲﺗﺍﻭ"},                 // WhatsApp
-    {7, "ﻥﻮﯾﺯﻮﻠﺗ ﺕﺎﻐﯿﻠﺒﺗ"},         // television ads
-    {8, "ﺎﻫ ﺖﯾﺎﺴﺑﻭ ﺕﺎﻐﯿﻠﺒﺗ"},       // ads on web sites
+    {1, "معرفی دوستان و آشنایان"},              // friends and acquaintances
+    {2, "سرچ گوگل"},                            // a Google search
+    {3, "اینستاگرام"},                          // Instagram
+    {4, "تبلیغات موبایل و تبلت"},               // ads on phones and tablets
+    {5, "تلگرام"},                              // Telegram
+    {6, "واتس‌اپ"},                     // WhatsApp
+    {7, "تبلیغات تلویزیون"},                    // television ads
+    {8, "تبلیغات وبسایت‌ها"},  // ads on web sites
 };
 
 GameObject* findBelow(GameObject& root, const std::string& name) {
@@ -121,7 +122,7 @@ void SlideManager::answer(int a) {
     GameObject* shown = engine().find("answer");
     if (Text* text = shown ? shown->get<Text>() : nullptr) {
         text->setText("");
-        text->setText(kAnswers[a].text);
+        text->setText(displayOrder(kAnswers[a].text));
     }
 }
 

@@ -4,7 +4,8 @@
     site.py --app DIR --scenes DIR --content DIR --page DIR --out DIR
 
 The site: index.html (the page), zorano.js and zorano.wasm (the game), manifest.webmanifest
-and its icons, sw.js (the service worker, with this build's version), and packs/: the scenes
+and its icons, credits.html (where the pictures, fonts, voices and sounds come from and their
+licences, from the content's credits/, whose files ship beside it in credits/), sw.js (the service worker, with this build's version), and packs/: the scenes
 and content in one pack per scene. packs/index.json lists them in the order the page fetches
 them: "boot" first (every scene file, the font, and what the first scene "start" shows and
 plays), then each scene's own pictures and sounds in the order a child reaches the scenes
@@ -14,7 +15,9 @@ files one after another; the index gives each file's path, offset and length.
 """
 import argparse
 import hashlib
+import html
 import json
+import re
 import os
 import shutil
 from collections import deque
@@ -56,6 +59,66 @@ def scene_order(scenes, first):
                 queue.append(text)
     order += sorted(names - seen)
     return order
+
+
+def inline(text):
+    """One line of SOURCES.md as HTML: its links, code and bold marks."""
+    text = html.escape(text, quote=False)
+    text = re.sub(r"\[([^\]]+)\]\(([^)]+)\)", r'<a href="\2">\1</a>', text)
+    text = re.sub(r"`([^`]+)`", r"<code>\1</code>", text)
+    return re.sub(r"\*\*([^*]+)\*\*", r"<strong>\1</strong>", text)
+
+
+def credits_page(sources, files):
+    """credits.html from SOURCES.md: its headings, paragraphs, lists and tables."""
+    body, paragraph, table = [], [], []
+
+    def flush():
+        if paragraph:
+            body.append("<p>" + inline(" ".join(paragraph)) + "</p>")
+            paragraph.clear()
+        if table:
+            rows = [r for r in table if not re.fullmatch(r"[|\s:-]+", r)]
+            cells = [[c.strip() for c in r.strip().strip("|").split("|")] for r in rows]
+            body.append("<table>")
+            body.append("<tr>" + "".join(f"<th>{inline(c)}</th>" for c in cells[0]) + "</tr>")
+            for r in cells[1:]:
+                body.append("<tr>" + "".join(f"<td>{inline(c)}</td>" for c in r) + "</tr>")
+            body.append("</table>")
+            table.clear()
+
+    for line in sources.splitlines():
+        if line.startswith("|"):
+            if paragraph:
+                flush()
+            table.append(line)
+            continue
+        if table:
+            flush()
+        heading = re.match(r"(#+) (.*)", line)
+        if heading:
+            flush()
+            level = len(heading.group(1))
+            body.append(f"<h{level}>{inline(heading.group(2))}</h{level}>")
+        elif line.startswith("- "):
+            flush()
+            paragraph.append("• " + line[2:])
+        elif not line.strip():
+            flush()
+        else:
+            paragraph.append(line.strip())
+    flush()
+    return ("<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+            "<meta name=\"viewport\" content=\"width=device-width\">"
+            "<title>Zorano: credits</title><style>body{font-family:sans-serif;max-width:60em;"
+            "margin:auto;padding:1em}table{border-collapse:collapse}td,th{border:1px solid #ccc;"
+            "padding:.2em .4em;vertical-align:top}</style></head><body>\n"
+            "<p>Zorano's pictures: all emojis designed by <a href=\"https://openmoji.org/\">"
+            "OpenMoji</a> – the open-source emoji and icon project. License: <a href=\""
+            "https://creativecommons.org/licenses/by-sa/4.0/\">CC BY-SA 4.0</a>. The licence "
+            "texts: " + ", ".join(f'<a href="credits/{f}">{f}</a>' for f in files) + ".</p>\n" +
+            "\n".join(body) +
+            "\n</body></html>\n")
 
 
 def main():
@@ -129,6 +192,11 @@ def main():
             text = f.read_text(encoding="utf-8").replace("@BUILD@", build)
             text = text.replace("@BOOT@", "packs/" + index["packs"]["boot"]["file"])
             (out / f.name).write_text(text, encoding="utf-8")
+    credits = args.content / "credits"
+    shutil.copytree(credits, out / "credits")
+    (out / "credits.html").write_text(
+        credits_page((credits / "SOURCES.md").read_text(encoding="utf-8"),
+                     sorted(f.name for f in credits.iterdir())), encoding="utf-8")
     from PIL import Image  # Debian's python3-pil, as the content build uses
     icon = Image.open(args.content / "sprites" / "zorano-icon.png").convert("RGBA")
     for size in (192, 512):

@@ -19,6 +19,7 @@
 #include "games/drag_piece.h"
 #include "games/game_manager.h"
 #include "platform/audio.h"
+#include "platform/ui.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -163,47 +164,96 @@ TEST(WordTable, WritesPersianLettersOnlyAndSpellsEachWordByItsLetters) {
     }
 }
 
-// The lessons teach the letters in the order first-grade primers do, every letter of the
-// alphabet in some lesson, and a word comes once the letters it needs are taught, as far as
-// the 55 words allow (a lesson's letter is taught by one of its own words).
-TEST(WordTable, LessonsTeachTheLettersInTeachingOrderAndWordsComeAfterTheirLetters) {
+// The lessons teach the letters in the teaching order of letters.tsv, every letter of the
+// alphabet in some lesson (a lesson's letter is taught by one of its own words).
+TEST(WordTable, LessonsTeachTheLettersInTeachingOrder) {
     std::map<std::string, int> order;
     for (const Row& l : table("letters.tsv"))
         order.emplace(l.at("letter"), std::stoi(l.at("taught")));
     std::map<int, std::pair<int, int>> taught;  // lesson: first and last place it teaches
-    std::map<std::string, int> lessonOfLetter;
+    std::set<std::string> letters;
     for (const Row& w : table("words.tsv")) {
         const int lesson = std::stoi(w.at("lesson"));
         const int at = order.at(w.at("letter"));
         auto [it, fresh] = taught.try_emplace(lesson, at, at);
         it->second = {std::min(it->second.first, at), std::max(it->second.second, at)};
-        auto [l, first] = lessonOfLetter.try_emplace(w.at("letter"), lesson);
-        l->second = std::min(l->second, lesson);
+        letters.insert(w.at("letter"));
     }
     ASSERT_EQ(taught.size(), 9u);
-    EXPECT_EQ(lessonOfLetter.size(), order.size()) << "every letter is taught in some lesson";
+    EXPECT_EQ(letters.size(), order.size()) << "every letter is taught in some lesson";
     for (auto it = taught.begin(); std::next(it) != taught.end(); ++it)
         EXPECT_LT(it->second.second, std::next(it)->second.first)
             << "lesson " << it->first << " teaches letters that come after lesson "
             << std::next(it)->first << "'s";
+}
 
-    std::vector<std::string> early;  // words met before a letter they need is taught
+// The letter a piece of a lesson scene says: "letter-be" is ب.
+std::string letterSaid(const nlohmann::json& piece,
+                       const std::map<std::string, std::string>& letterOfName) {
+    for (const auto& c : piece["components"])
+        if (c["type"] == "AudioSource") {
+            const std::string clip = c["clip"];
+            auto it = letterOfName.find(clip.substr(clip.find('-') + 1));
+            if (it != letterOfName.end()) return it->second;
+        }
+    return "";
+}
+
+// Played as a child plays them, from L1 through each scene's way on back to the letter menu,
+// every word puzzle asks the child to drag only letters already taught, its own letter among
+// them; a letter not yet taught stands in its place from the start (not dragged).
+TEST(LessonScenes, InPlayOrderEveryPuzzleAsksOnlyForLettersAlreadyTaught) {
+    std::map<std::string, std::string> letterOfName;
+    for (const Row& l : table("letters.tsv")) letterOfName[l.at("name")] = l.at("letter");
+    std::map<std::string, Row> wordOf;
+    for (const Row& w : table("words.tsv")) wordOf[w.at("component")] = w;
+
+    std::set<std::string> taught;
+    std::vector<std::string> asksEarly;  // words that ask for a letter not yet taught
     size_t words = 0;
-    for (const Row& w : table("words.tsv")) {
+    for (std::string scene = "L1"; scene != "main" && words < 100;) {
+        SCOPED_TRACE(scene);
+        const nlohmann::json file = sceneFile(kSource / "scenes" / (scene + ".json"));
+        std::vector<std::string> dragged, given;
+        std::string component, next;
+        for (const auto& o : file["objects"]) {
+            if (o["name"] == "pieces")
+                for (const auto& piece : o["children"]) {
+                    dragged.push_back(letterSaid(piece, letterOfName));
+                    for (const auto& c : piece["components"])
+                        if (wordPiece(c.value("type", ""))) component = c["type"];
+                }
+            if (o["name"] == "given")
+                for (const auto& piece : o["children"])
+                    given.push_back(letterSaid(piece, letterOfName));
+            if (o["name"] == "next")
+                for (const auto& c : o["components"])
+                    if (c["type"] == "OpenLevel") next = c["levelName"];
+        }
+        ASSERT_TRUE(wordOf.count(component)) << "no word piece";
+        const Row& w = wordOf.at(component);
         ++words;
-        for (const std::string& letter : split(w.at("letters")))
-            if (lessonOfLetter.count(letter) &&
-                lessonOfLetter.at(letter) > std::stoi(w.at("lesson"))) {
-                early.push_back(w.at("word") + " (" + letter + ")");
-                break;
-            }
+        taught.insert(w.at("letter"));
+        std::vector<std::string> all = dragged;
+        all.insert(all.end(), given.begin(), given.end());
+        std::vector<std::string> letters = split(w.at("letters"));
+        std::sort(all.begin(), all.end());
+        std::sort(letters.begin(), letters.end());
+        EXPECT_EQ(all, letters) << "each letter of " << w.at("word") << " stands once";
+        EXPECT_NE(std::find(dragged.begin(), dragged.end(), w.at("letter")), dragged.end())
+            << "the word's own letter is the one to find";
+        for (const std::string& letter : given)
+            EXPECT_FALSE(taught.count(letter)) << letter << " is taught, so the child drags it";
+        if (std::any_of(dragged.begin(), dragged.end(),
+                        [&](const std::string& l) { return !taught.count(l); }))
+            asksEarly.push_back(w.at("word"));
+        scene = next;
     }
+    EXPECT_EQ(words, table("words.tsv").size()) << "every word is met once, in play order";
     ::testing::Test::RecordProperty(
-        "words_met_after_their_letters",
-        std::to_string(words - early.size()) + " of " + std::to_string(words));
-    // The first lesson teaches آ, which only words with later letters have; ذغال teaches ذ
-    // and needs غ of the last lesson. Every other word comes after its letters.
-    EXPECT_LE(early.size(), 4u) << ::testing::PrintToString(early);
+        "words_asking_only_for_taught_letters",
+        std::to_string(words - asksEarly.size()) + " of " + std::to_string(words));
+    EXPECT_THAT(asksEarly, ::testing::IsEmpty());
 }
 
 TEST(LessonScenes, PlayEachWordPieceInExactlyTheLessonOfTheTable) {
@@ -249,6 +299,27 @@ TEST(MenuScenes, TheHomeMenuOpensEveryGameAndTheBackKeyReturnsToIt) {
         game.advance(0.5);
         EXPECT_EQ(game.engine().activeSceneName(), "intro2") << "the back key leads back";
     }
+}
+
+// OpenMoji's licence asks for attribution where the pictures go: the about panel opens the
+// credits, which name it and its licence, and the licence texts are in the built content.
+TEST(MenuScenes, TheAboutPanelOpensTheCreditsThatNameOpenMojiAndItsLicence) {
+    Game game;
+    game.loadScene("intro2");
+    game.click("Canvas/tabs/about");
+    game.click("Canvas/panels/about/credits");
+    ASSERT_TRUE(game.shown("Canvas/boxes/credits"));
+    std::string shown;
+    for (const GameObject* line : game.object("Canvas/boxes/credits").children())
+        if (const Text* text = line->get<Text>()) shown += text->text() + "\n";
+    EXPECT_THAT(shown, ::testing::HasSubstr("designed by OpenMoji"));
+    EXPECT_THAT(shown, ::testing::HasSubstr("CC BY-SA 4.0"));
+    EXPECT_THAT(shown, ::testing::HasSubstr("SIL Open Font License"));
+    game.click("Canvas/boxes/credits/close");
+    EXPECT_FALSE(game.shown("Canvas/boxes/credits"));
+    for (const char* file :
+         {"SOURCES.md", "openmoji-CC-BY-SA-4.0.txt", "fonts-noto-core-OFL-1.1.txt"})
+        EXPECT_GT(fs::file_size(kContent / "credits" / file), 1000u) << file;
 }
 
 // Where the back key leads from each screen that is not a lesson: "" closes the app, "hint"
@@ -517,7 +588,7 @@ TEST_P(LessonRun, IsSolvedByItsRunScriptThenOpensTheNextScene) {
                 if (child["name"] == "cards") cards = child["children"].size();
     }
     ASSERT_FALSE(next.empty());
-    ASSERT_GT(letters, 1u);
+    ASSERT_GE(letters, 1u);  // a first word may hold one letter to find, the rest given
 
     Game game;
     // The voices play for their measured lengths, as in the game.

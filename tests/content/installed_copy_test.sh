@@ -16,6 +16,11 @@ grep -qx 'Icon=zorano' "$desktop"
 test -s "$prefix/share/icons/hicolor/256x256/apps/zorano.png"
 test -s "$prefix/share/zorano/content/sprites/piece-sib-1.png"
 test -s "$prefix/share/zorano/content/sounds/letter-be.ogg"
+# The credits go with the game: where everything comes from, and the licences it is shared under.
+credits=$prefix/share/zorano/content/credits
+grep -q 'OpenMoji' "$credits/SOURCES.md"
+grep -q 'Attribution-ShareAlike 4.0 International' "$credits/openmoji-CC-BY-SA-4.0.txt"
+grep -q 'SIL OPEN FONT LICENSE\|Open Font License' "$credits/fonts-noto-core-OFL-1.1.txt"
 command=$(sed -n 's/^Exec=//p' "$desktop")
 test -n "$command"
 

@@ -1,4 +1,4 @@
-// The word puzzle scenes of scenes/: each is solved by its run script, and the apple lesson plays
+// The word puzzle scenes of scenes/: each is solved by its run script, and the first lesson plays
 // its whole win timeline.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -57,9 +57,10 @@ TEST(PuzzleScenes, ATapOnTheTaughtLetterThePictureOrTheQuestionMarkSaysItAndHome
         const char* object;
         const char* says;
     };
-    // L1 teaches alef with the word "sib" (apple); see content/words.tsv.
+    // L1 teaches alef with madda with the word "ash" (thick soup), whose shin, not yet taught,
+    // stands in its place; see content/words.tsv.
     for (const Case& c : {Case{"letter", "play letter "}, Case{"picture", "play picture "},
-                          Case{"QMark", "play QMark "}}) {
+                          Case{"QMark", "play QMark "}, Case{"given/2", "play given/2 "}}) {
         SCOPED_TRACE(c.object);
         Game game;
         game.loadScene("L1");
@@ -68,9 +69,10 @@ TEST(PuzzleScenes, ATapOnTheTaughtLetterThePictureOrTheQuestionMarkSaysItAndHome
         const Vec3 at = game.object(c.object).transform().position();
         game.tap({at.x, at.y});
         ASSERT_EQ(game.traced(c.says).size(), 1u) << game.traceText();
-        EXPECT_THAT(
-            game.traced(c.says).front(),
-            ::testing::HasSubstr(std::string(c.object) == "letter" ? "letter-" : "-complete"));
+        EXPECT_THAT(game.traced(c.says).front(),
+                    ::testing::HasSubstr(std::string(c.object) == "letter"    ? "letter-alef-madd"
+                                         : std::string(c.object) == "given/2" ? "letter-shin"
+                                                                              : "-complete"));
         EXPECT_THAT(game.traced("rig " + std::string(c.object) + " play"), ::testing::SizeIs(1));
     }
     Game game;
@@ -91,11 +93,11 @@ TEST(PuzzleScenes, TheAppleTutorialAndTheTreeTakeOnlyTheirOwnApples) {
     EXPECT_TRUE(game.shown("tutorial/saye"));
 }
 
-TEST(PuzzleScenes, TheAppleLessonPlaysItsWinTimeline) {
+TEST(PuzzleScenes, TheFirstLessonPlaysItsWinTimeline) {
     Game game;
     play(game, "L1", 30);
     const double A = game.get<GameManager>("manager").animtime;
-    double lastPlaced = when(game, "snap pieces/3");
+    double lastPlaced = when(game, "snap pieces/1");  // the one letter to find
     double t0 = when(game, "rig toot win once");
     ASSERT_GT(lastPlaced, 0) << game.traceText();
     EXPECT_NEAR(t0, lastPlaced + 0.02, 1e-3);  // the fixed step after the last piece
@@ -107,7 +109,7 @@ TEST(PuzzleScenes, TheAppleLessonPlaysItsWinTimeline) {
     for (const Step& s :
          {Step{"play toot parrot-bravo", 0}, Step{"rig dogs/runner play", 0},
           Step{"hide dogs/surprised", 0}, Step{"show toot", 0}, Step{"state word/win Win", 1.5},
-          Step{"show coins", 1.5}, Step{"hide music", 1.5}, Step{"play manager sib-complete", 5.5},
+          Step{"show coins", 1.5}, Step{"hide music", 1.5}, Step{"play manager ash-complete", 5.5},
           Step{"hide coins", 5.5}, Step{"state transitions k1toj1", 1.5 + A},
           Step{"show sentence", 1.5 + A}, Step{"rig toot omadan", 1.5 + A},
           Step{"play sounds/squeak", 2.5 + A}, Step{"rig toot idle loop", 3.6 + A},
@@ -124,9 +126,27 @@ TEST(PuzzleScenes, TheAppleLessonPlaysItsWinTimeline) {
     EXPECT_EQ(game.traced("state transitions").size(), 1u);
 }
 
-TEST(PuzzleScenes, AWordWithMorePiecesThanThePuzzleCountCompletesOnce) {
+// A letter not yet taught stands in its place: it cannot be dragged away, and the puzzle is
+// complete once the letters the child finds are placed.
+TEST(PuzzleScenes, ALetterNotYetTaughtStaysInItsPlaceAndThePuzzleNeedsOnlyTheOthers) {
     Game game;
     game.loadScene("L1");
+    game.frames(2);
+    const Vec3 given = game.object("given/2").transform().position();
+    game.drag({given.x, given.y}, {0, -3});
+    game.frames(3);
+    EXPECT_EQ(game.object("given/2").transform().position(), given);
+    EXPECT_TRUE(game.traced("rig toot win").empty());
+    const Vec3 place = game.object("places/1").transform().position();
+    game.drag({0, -3}, {place.x, place.y});
+    game.frames(3);
+    EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 1);
+    EXPECT_EQ(game.traced("rig toot win").size(), 1u) << game.traceText();
+}
+
+TEST(PuzzleScenes, AWordWithMorePiecesThanThePuzzleCountCompletesOnce) {
+    Game game;
+    game.loadScene("L3-5");  // banana: three letters to find
     game.get<GameManager>("manager").PuzzleCount = 2;
     game.drag({5, -3}, {2.5f, 1});
     game.drag({-5, -3}, {0, 1});

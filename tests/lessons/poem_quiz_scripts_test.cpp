@@ -96,7 +96,9 @@ TEST(PoemQuizScripts, TheVoicesSayTheTextsOnTheScreen) {
         game.loadScene(c.scene);
         const std::string clip = game.get<AudioSource>(c.voice).clip();
         ASSERT_TRUE(said.count(clip)) << clip << " is no spoken row of content/sounds.tsv";
-        EXPECT_EQ(displayOrder(said.at(clip)), game.get<Text>(c.text).text()) << clip;
+        // Stored in logical order, as it is said, and shaped when drawn.
+        EXPECT_EQ(said.at(clip), game.get<Text>(c.text).text()) << clip;
+        EXPECT_TRUE(game.get<Text>(c.text).rightToLeft()) << clip;
     }
 }
 

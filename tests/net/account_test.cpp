@@ -13,6 +13,7 @@
 
 #include "net/keypad.h"
 #include "net/service_settings.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/main_app_controller.h"
 #include "tests/net/loopback_game.h"
@@ -274,7 +275,7 @@ protected:
 
 TEST_F(RegistrationTest, ARegisteredNumberThanksTheParentAndShowsTheSecondNextButton) {
     const double pressed = typeAndSend("09۱۲۳۴۵۶۷۸۹");
-    EXPECT_EQ(response(), net::kRegistrationWaitingText);
+    EXPECT_EQ(response(), displayOrder(net::kRegistrationWaitingText));
     EXPECT_EQ(game.get<Text>("Canvas/login 1/response").color(), Color::red());
     EXPECT_EQ(game.prefs().getString("phoneNumber"), "09۱۲۳۴۵۶۷۸۹");
     EXPECT_FALSE(game.shown("Canvas/login 1/sabt shomare"));
@@ -296,7 +297,7 @@ TEST_F(RegistrationTest, ARegisteredNumberThanksTheParentAndShowsTheSecondNextBu
     EXPECT_EQ(sets[0].param("acquaintanceship_id"), "1");
 
     EXPECT_EQ(game.prefs().getInt("init phone"), 1);
-    EXPECT_EQ(response(), net::kRegistrationThanksText);
+    EXPECT_EQ(response(), displayOrder(net::kRegistrationThanksText));
     EXPECT_EQ(game.get<Text>("Canvas/login 1/response").color(), (Color{0.1f, 0.55f, 0.25f, 1}));
     EXPECT_TRUE(game.shown("Canvas/login 1/nextBtn2"));
     EXPECT_FALSE(game.shown("Canvas/login 1/nextBtn"));
@@ -309,7 +310,7 @@ TEST_F(RegistrationTest, ARegisteredNumberThanksTheParentAndShowsTheSecondNextBu
     // The wait does not return the button and no timeout text follows.
     game.advanceTo(pressed + 7);
     EXPECT_FALSE(game.shown("Canvas/login 1/sabt shomare"));
-    EXPECT_EQ(response(), net::kRegistrationThanksText);
+    EXPECT_EQ(response(), displayOrder(net::kRegistrationThanksText));
 }
 
 // A registration started without the wait indicator (the button left shown) and a slide whose
@@ -385,16 +386,16 @@ TEST_F(RegistrationTest, AnyRecordRegistersButOnlySuccessThanksAndNoRecordTimesO
             << "the button comes back after 4 s for another try";
         game.advanceTo(pressed + 6.45);
         if (std::string(c.what) == "two records") {
-            EXPECT_EQ(response(), net::kRegistrationThanksText);
+            EXPECT_EQ(response(), displayOrder(net::kRegistrationThanksText));
             EXPECT_THAT(game.analytics().events, SizeIs(2));
             continue;
         }
-        EXPECT_EQ(response(), net::kRegistrationWaitingText);
+        EXPECT_EQ(response(), displayOrder(net::kRegistrationWaitingText));
         EXPECT_FALSE(game.shown("Canvas/login 1/nextBtn2"));
         EXPECT_THAT(game.analytics().events, SizeIs(c.registered ? 1 : 0));
         game.advanceTo(pressed + 6.55);
-        EXPECT_EQ(response(),
-                  c.registered ? net::kRegistrationWaitingText : net::kRegistrationTimeoutText);
+        EXPECT_EQ(response(), c.registered ? displayOrder(net::kRegistrationWaitingText)
+                                           : displayOrder(net::kRegistrationTimeoutText));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "net/service_settings.h"
 #include "platform/animator.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/main_app_controller.h"
 #include "tests/net/loopback_game.h"
@@ -205,8 +206,8 @@ TEST_F(StartScreenTest, EachGreetingComesWithItsIslandAnimation) {
         // The first greeting's blank card carries its text: hello as the scene writes it, or
         // the best-of-you greeting.
         const std::string text = game.get<Text>("Canvas/greetings/hello").text();
-        const bool best = text == "!! ﺵﺎﺑ ﺕﺩﻮﺧ ﻪﻨﯾﺮﺘﻬﺑ";
-        EXPECT_TRUE(text == "!ﻡﻼﺳ" || best) << text;
+        const bool best = text == displayOrder("بهترین خودت باش!");
+        EXPECT_TRUE(text == "سلام!" || best) << text;
         EXPECT_TRUE(!best || hello) << "the text belongs to the first greeting";
         plainHello += hello && !best;
         bestHello += hello && best;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/animator.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "tests/support/harness.h"
 
@@ -22,9 +23,13 @@ using ::testing::IsEmpty;
 const std::string kTypeTheText = "ﺪﯿﯾﺎﻤﻧ ﺩﺭﺍﻭ ﺍﺭ ﺮﯾﺯ ﻦﺘﻣ ﻁﺎﺒﺗﺭﺍ ﺖﻬﺟ";
 const std::string kUserName = ": ﯼﺮﺑﺭﺎﮐ ﻡﺎﻧ";
 const std::string kUserId = ": ﯼﺮﺑﺭﺎﮐ ﻪﺳﺎﻨﺷ\n";
-const std::string kAccountChecked = "ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﯿﻘﻓﻮﻣ\nﺪﯿﻧﺰﺑ ﺍﺭ ﺮﯾﺯ ﻪﻤﮐﺩ ﺱﺎﻤﺗ ﻩﺭﺎﻤﺷ ﺮﯿﯿﻐﺗ ﯼﺍﺮﺑ";
-const std::string kSupportChecked =
-    "ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﯿﻘﻓﻮﻣﺮﯾﺯ ﻪﻤﮐﺩ ﻖﯾﺮﻃ ﺯﺍ ﺩﻮﺑ ﺰﯿﻣﺁ ﺖﻘﯿﻓﻮﻣ\nﺪﯿﻨﮐ ﺡﺮﻄﻣ ﻥﺎﺒﯿﺘﺸﭘ ﺎﺑ ﺍﺭ ﺩﻮﺧ ﻞﮑﺸﻣ";
+const std::string kAccountChecked = displayOrder(
+    "موفقیت‌آمیز بود\nبرای تغییر شماره تماس دکمه‌ی زیر را "
+    "بزنید");
+const std::string kSupportChecked = displayOrder(
+    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با پشتیبان "
+    "مطرح "
+    "کنید");
 const std::string kTryAgain = "ﺪﯿﯾﺎﻤﻧ ﺵﻼﺗ ﺍﺩﺪﺠﻣ";
 
 // 21 symbols: the last one must never be drawn.

@@ -234,7 +234,7 @@ TEST_F(CoinCounter, OfflineOrWithoutDownloadItShowsTheLocalCountAndPlaysASecondL
         game.prefs().setInt("coins", 42);
         game.load(coinScene(false, download));
         game.frames(1);
-        EXPECT_EQ(shownCount(), "42");
+        EXPECT_EQ(shownCount(), "۴۲");  // in the digits the child reads
         const std::size_t sounds = coinSounds();
         game.advance(0.9);
         EXPECT_EQ(coinSounds(), sounds);
@@ -256,11 +256,11 @@ TEST_F(CoinCounter, TheServersCountReplacesTheLocalOneWhenItIsANumber) {
         bool playsAgain;
     };
     const std::vector<Case> cases = {
-        {{.body = "250"}, "250", 250, true},
-        {{.body = "0\n"}, "0\n", 0, true},
+        {{.body = "250"}, "۲۵۰", 250, true},
+        {{.body = "0\n"}, "۰\n", 0, true},
         {{.body = "many"}, "many", 42, true},
         {{.body = ""}, "", 42, true},
-        {{.status = 500, .body = "250"}, "42", 42, false},
+        {{.status = 500, .body = "250"}, "۴۲", 42, false},
     };
     game.device().reachability = Reachability::wifi;
     game.device().uniqueId = "dev1";
@@ -271,7 +271,7 @@ TEST_F(CoinCounter, TheServersCountReplacesTheLocalOneWhenItIsANumber) {
         game.prefs().setString("myphone", "+98 912");
         game.load(coinScene(false, true));
         game.frames(1);
-        EXPECT_EQ(shownCount(), "42");
+        EXPECT_EQ(shownCount(), "۴۲");
         EXPECT_TRUE(game.shown("addresult"));
         const std::size_t sounds = coinSounds();
         game.advance(1.5);
@@ -288,7 +288,7 @@ TEST_F(CoinCounter, TheServersCountReplacesTheLocalOneWhenItIsANumber) {
         game.advance(1.1);
         EXPECT_EQ(coinSounds(), sounds + (c.playsAgain ? 2 : 1));
         if (c.playsAgain) {
-            EXPECT_EQ(shownCount(), std::to_string(c.stored));
+            EXPECT_EQ(shownCount(), persianDigits(std::to_string(c.stored)));
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "online/download_links.h"
 #include "online/user_box_manager.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "tests/online/online_fixture.h"
 
@@ -188,7 +189,7 @@ TEST_F(RewardVideo, EachOfTheThreeAddressesIsAskedAndHandledItsOwnWay) {
 }
 
 TEST_F(RewardVideo, WatchingToTheEndPaysTwentyCoinsOncePerVisit) {
-    const std::string rewarded = "ﺪﺷ ﻩﺩﻭﺰﻓﺍ ﺎﻤﺷ ﺏﺎﺴﺣ ﻪﺑ ﻪﮑﺳ 20 ﮏﯾﺮﺒﺗ";
+    const std::string rewarded = displayOrder("تبریک! ۲۰ سکه به حساب شما افزوده شد");
     for (int n = 1; n <= 3; ++n) {
         server.answer("/video/" + std::to_string(n), {.body = "https://cdn.example/v"});
     }
@@ -246,7 +247,7 @@ TEST_F(RewardVideo, APlayerWithoutAnAddressPaysNothing) {
     game.advance(3);
     EXPECT_EQ(game.prefs().getInt("coins"), 100);
     EXPECT_TRUE(game.shown("watch"));
-    EXPECT_NE(message(), "ﺪﺷ ﻩﺩﻭﺰﻓﺍ ﺎﻤﺷ ﺏﺎﺴﺣ ﻪﺑ ﻪﮑﺳ 20 ﮏﯾﺮﺒﺗ");
+    EXPECT_NE(message(), displayOrder("تبریک! ۲۰ سکه به حساب شما افزوده شد"));
 }
 
 // --- Other apps --------------------------------------------------------------------------

@@ -64,7 +64,7 @@ TEST(ResultBoard, ShowsTheChildsCoins) {
     game.loadScene("result");
     game.advance(1.5);
     EXPECT_TRUE(game.shown("Canvas/coins"));
-    EXPECT_EQ(game.get<Text>("Canvas/coins").text(), "130");
+    EXPECT_EQ(game.get<Text>("Canvas/coins").text(), "۱۳۰");  // in the digits the child reads
 }
 
 }  // namespace

@@ -173,9 +173,9 @@ struct Question {
     std::string text, answer;
 };
 const std::vector<Question> kQuestions = {
-    {"ﺍﺭ 5 ﺩﺪﻋ ﺭﺩ 2 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "10"}, {"ﺍﺭ 4 ﺩﺪﻋ ﺭﺩ 3 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "12"},
-    {"ﺍﺭ 3 ﺩﺪﻋ ﺭﺩ2 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "6"},   {"ﺍﺭ 2 ﺩﺪﻋ ﺭﺩ 4 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "8"},
-    {"ﺍﺭ 2 ﺩﺪﻋ ﺭﺩ 7 ﺩﺪﻋ ﺏﺮﺿ ﻞﺻﺎﺣ", "14"},
+    {"حاصل ضرب عدد ۲ در عدد ۵ را بنویسید.", "10"}, {"حاصل ضرب عدد ۳ در عدد ۴ را بنویسید.", "12"},
+    {"حاصل ضرب عدد ۲ در عدد ۳ را بنویسید.", "6"},  {"حاصل ضرب عدد ۴ در عدد ۲ را بنویسید.", "8"},
+    {"حاصل ضرب عدد ۷ در عدد ۲ را بنویسید.", "14"},
 };
 
 TEST_F(ShareRateSupport, EachQuestionOpensTheSupportButtonsOnlyForItsExactAnswer) {
@@ -203,6 +203,25 @@ TEST_F(ShareRateSupport, EachQuestionOpensTheSupportButtonsOnlyForItsExactAnswer
         EXPECT_TRUE(game.shown("Canvas/support/send")) << "once answered it stays";
     }
     EXPECT_THAT(seen, ::testing::Each(true));
+}
+
+// The question shows Persian digits, so a parent may well answer in them.
+TEST_F(ShareRateSupport, AnAnswerInPersianDigitsCountsAsTheSame) {
+    const std::string persian[] = {"۰", "۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
+    game.loadScene("share");
+    game.frames(1);
+    const std::string asked = game.get<Text>("Canvas/support/question").text();
+    std::string answer;
+    for (const auto& q : kQuestions)
+        if (q.text == asked)
+            for (char digit : q.answer) answer += persian[digit - '0'];
+    ASSERT_FALSE(answer.empty()) << asked;
+    game.type("Canvas/support/answer", "۱" + answer);
+    game.frames(1);
+    EXPECT_FALSE(game.shown("Canvas/support/send"));
+    game.type("Canvas/support/answer", answer);
+    game.frames(1);
+    EXPECT_TRUE(game.shown("Canvas/support/send")) << answer;
 }
 
 TEST_F(ShareRateSupport, TheSupportAndPageButtonsOpenTheirAddresses) {

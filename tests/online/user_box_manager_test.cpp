@@ -12,6 +12,7 @@
 #include "net/keypad.h"
 #include "online/leaderboard.h"
 #include "platform/audio.h"
+#include "platform/rtl_text.h"
 #include "tests/online/board_fixture.h"
 
 namespace zorano::testing {
@@ -156,7 +157,8 @@ TEST_F(ProfilePanel, ThePhoneStepRegistersTheNumberTypedOnItsKeypad) {
     const double pressed = game.now();
     game.click(step + "confirm");
     EXPECT_EQ(game.prefs().getString("phoneNumber"), "09351234567");
-    EXPECT_EQ(game.get<Text>(step + "response").text(), net::kRegistrationWaitingText);
+    EXPECT_EQ(game.get<Text>(step + "response").text(),
+              displayOrder(net::kRegistrationWaitingText));
     settle();
     game.advanceTo(pressed + 1.55);
     settle();

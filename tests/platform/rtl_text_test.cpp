@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace zorano {
 namespace {
 
@@ -44,6 +47,16 @@ TEST(DisplayOrder, GivesTheFormOfTheStoredLiterals) {
     EXPECT_EQ(displayOrder("چند لحظه منتظر بمانید ..."),
               "... \uFEAA\uFBFF\uFEE7\uFE8E\uFEE4\uFE91 \uFEAE\uFEC8\uFE98\uFEE8\uFEE3 "
               "\uFEEA\uFEC8\uFEA4\uFEDF \uFEAA\uFEE8\uFB7C");
+}
+
+TEST(PersianDigits, TurnsLatinDigitsOnlyIntoPersianOnes) {
+    for (const auto& [given, shown] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"", ""},
+                                                                    {"0123456789", "۰۱۲۳۴۵۶۷۸۹"},
+                                                                    {"-42\n", "-۴۲\n"},
+                                                                    {"۱۲ and 3", "۱۲ and ۳"},
+                                                                    {"many", "many"}})
+        EXPECT_EQ(persianDigits(given), shown) << given;
 }
 
 TEST(CodepointCount, CountsCharactersNotBytes) {

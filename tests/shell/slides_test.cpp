@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/main_app_controller.h"
 #include "shell/slides.h"
@@ -88,7 +89,8 @@ TEST_F(SlidesTest, TheLastAnswerChosenIsKeptAndShown) {
     game.click("Canvas/slide 4/answers/a7");
     game.click("Canvas/slide 4/answers/a8");
     EXPECT_EQ(game.prefs().getInt("kpi"), 8);
-    EXPECT_EQ(game.get<Text>("Canvas/slide 4/answer").text(), "ﺎﻫ ﺖﯾﺎﺴﺑﻭ ﺕﺎﻐﯿﻠﺒﺗ");
+    EXPECT_EQ(game.get<Text>("Canvas/slide 4/answer").text(),
+              displayOrder("تبلیغات وبسایت‌ها"));
     EXPECT_TRUE(game.shown("Canvas/slide 4/nextBtn"));  // an answer lets the family go on
 
     auto& question = game.get<shell::SlideManager>("Canvas/slide 4");

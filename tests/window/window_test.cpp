@@ -119,10 +119,11 @@ protected:
 // ---- a lesson played with the pointer -------------------------------------------------------
 
 TEST_F(WindowTest, ALetterDraggedWithThePointerSnapsOntoItsPlace) {
-    // Lesson 1 as the game ships it; its letters are rigs without pictures here, so they show
-    // as placeholders. 72 pixels per world unit: piece 1 at (5, -3), its place at (2.5, 1).
+    // A lesson word as the game ships it (banana, three letters to find); its letters are rigs
+    // without pictures here, so they show as placeholders. 72 pixels per world unit: piece 1 at
+    // (5, -3), its place at (2.5, 1).
     const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
-    ZoranoProcess game(display, base(scenes, "L1"), temp.path() / "trace.txt");
+    ZoranoProcess game(display, base(scenes, "L3-5"), temp.path() / "trace.txt");
     ASSERT_NE(waitForWindow(), 0u) << game.trace();
     const int fromX = 1000, fromY = 576, toX = 820, toY = 288;
     auto differs = [](PrivateDisplay::Rgb a, PrivateDisplay::Rgb b) {
