@@ -5,6 +5,7 @@
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/scene_refs.h"
+#include "shell/progress.h"
 
 namespace zorano::lessons {
 
@@ -197,6 +198,7 @@ void QuizManager::answer(GameObject* tile) {
     if (!q || !tile || answered_) return;
     silence(q);  // the answer is sounded over nothing
     auto* button = tile->get<Button>();
+    recordAnswer(*q, *tile);
     if (tile != q->right) {
         missed_ = true;
         stop(sahih);
@@ -219,6 +221,30 @@ void QuizManager::answer(GameObject* tile) {
     }
     if (auto* cheer = tile->get<Animator>()) cheer->play("right");
     invoke("nextRound", nextDelay);
+}
+
+namespace {
+// "letter-be" -> "be"; "" for a tile that shows no letter (a picture question's).
+std::string tileLetter(const GameObject* tile) {
+    const auto* image = tile ? tile->get<Image>() : nullptr;
+    constexpr std::string_view prefix = "letter-";
+    if (!image || image->sprite().rfind(prefix, 0) != 0) return "";
+    return image->sprite().substr(prefix.size());
+}
+}  // namespace
+
+// A letter question's answer goes into the child's letter record: a wrong tile as the letter
+// taken for that one, the right one when it is the question's first try.
+void QuizManager::recordAnswer(const quizQuestion& q, const GameObject& tile) {
+    const std::string letter = tileLetter(q.right);
+    if (letter.empty()) return;
+    const bool right = &tile == q.right;
+    if (right && missed_) return;
+    shell::recordForCurrentChild(
+        engine().prefs(),
+        {letter, shell::LetterForm::alone, right, right ? "" : tileLetter(&tile),
+         shell::dayNumber(engine().device().localTime)},
+        engine().time());
 }
 
 void QuizManager::nextRound() {

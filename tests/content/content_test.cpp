@@ -19,6 +19,7 @@
 #include "games/drag_piece.h"
 #include "games/game_manager.h"
 #include "platform/audio.h"
+#include "shell/progress.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -564,5 +565,24 @@ INSTANTIATE_TEST_SUITE_P(Lessons, LessonRun, ::testing::ValuesIn(solvedScenes())
                              return name;
                          });
 
+}  // namespace
+}  // namespace zorano::testing
+
+// The letter record names the letters as the content does: the same letters, names, joins and
+// teaching order, so a piece's clip "letter-<name>" is always a letter of the record.
+namespace zorano::testing {
+namespace {
+TEST(LetterTable, TheRecordsAlphabetIsTheContentsLetterTable) {
+    const std::vector<Row> rows = table("letters.tsv");
+    const auto& letters = shell::alphabet();
+    ASSERT_EQ(letters.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].at("name"));
+        EXPECT_EQ(letters[i].letter, rows[i].at("letter"));
+        EXPECT_EQ(letters[i].name, rows[i].at("name"));
+        EXPECT_EQ(letters[i].joinsNext, rows[i].at("joins") == "both");
+        EXPECT_EQ(letters[i].taught, std::stoi(rows[i].at("taught")));
+    }
+}
 }  // namespace
 }  // namespace zorano::testing
