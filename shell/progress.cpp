@@ -259,13 +259,26 @@ std::vector<size_t> chooseNext(const std::vector<std::vector<std::string>>& cand
     if (candidates.empty() || count <= 0) return picks;
     std::vector<double> weights;
     std::vector<int> lastSeen;  // the most recent day any of its letters was seen
+    struct Known {
+        double weight;
+        int lastSeen;
+    };
+    std::map<std::string, Known, std::less<>> letterOf;  // each letter worked out once
     for (const auto& letters : candidates) {
         double w = 0.5;
         int seen = std::numeric_limits<int>::min();
         for (const std::string& l : letters) {
-            w = std::max(w, book.weight(l, today));
-            const LetterRecord r = book.letter(l);
-            seen = std::max(seen, r.tries > 0 ? r.lastSeen : std::numeric_limits<int>::min());
+            auto it = letterOf.find(l);
+            if (it == letterOf.end()) {
+                const LetterRecord r = book.letter(l);
+                it = letterOf
+                         .emplace(l,
+                                  Known{book.weight(l, today),
+                                        r.tries > 0 ? r.lastSeen : std::numeric_limits<int>::min()})
+                         .first;
+            }
+            w = std::max(w, it->second.weight);
+            seen = std::max(seen, it->second.lastSeen);
         }
         weights.push_back(w);
         lastSeen.push_back(seen);
