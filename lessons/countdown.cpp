@@ -5,6 +5,7 @@
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/scene_refs.h"
+#include "shell/profiles.h"
 #include "shell/progress.h"
 
 namespace zorano::lessons {
@@ -163,6 +164,7 @@ void QuizManager::begin() {
     hide(go);
     if (round < 0) {
         for (int i = 0; i < static_cast<int>(rounds.size()); ++i) showRound(i, false);
+        orderForTheChild();
         nextRound();
         return;
     }
@@ -245,6 +247,28 @@ void QuizManager::recordAnswer(const quizQuestion& q, const GameObject& tile) {
         {letter, shell::LetterForm::alone, right, right ? "" : tileLetter(&tile),
          shell::dayNumber(engine().device().localTime)},
         engine().time());
+}
+
+// The letter questions the child finds hard come first; the picture questions keep their
+// places. A child with no record of these letters gets them in the scene's order.
+void QuizManager::orderForTheChild() {
+    std::vector<size_t> slots;
+    std::vector<std::pair<double, GameObject*>> asked;
+    const shell::LetterBook book(engine().prefs(), shell::Profiles(engine().prefs()).current());
+    const int today = shell::dayNumber(engine().device().localTime);
+    bool met = false;
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        auto* q = rounds[i] ? rounds[i]->get<quizQuestion>() : nullptr;
+        const std::string letter = q ? tileLetter(q->right) : "";
+        if (letter.empty()) continue;
+        met = met || book.letter(letter).tries > 0;
+        slots.push_back(i);
+        asked.emplace_back(book.weight(letter, today), rounds[i]);
+    }
+    if (!met) return;
+    std::stable_sort(asked.begin(), asked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < slots.size(); ++k) rounds[slots[k]] = asked[k].second;
 }
 
 void QuizManager::nextRound() {

@@ -141,8 +141,9 @@ private:
     void showRound(int index, bool on);
     void silence(quizQuestion* q);  // the question's voices stop, its word no longer pending
     void recordAnswer(const quizQuestion& q, const GameObject& tile);
-    bool missed_ = false;    // the current question had a wrong try
-    bool answered_ = false;  // its right answer is in
+    void orderForTheChild();  // the child's weak letters first
+    bool missed_ = false;     // the current question had a wrong try
+    bool answered_ = false;   // its right answer is in
     MissingRefs refs_;
 };
 
