@@ -1,6 +1,7 @@
 #include "lessons/child_screens.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "lessons/countdown.h"  // persianNumber
 #include "platform/data_folder.h"
@@ -272,6 +273,38 @@ void ProgressBoard::showChild(int place) {
     if (total)
         total->setText(
             displayOrder(persianNumber((seconds + 59) / 60) + " دقیقه در دو هفتهٔ گذشته"));
+}
+
+// ---- the letter menu's suggestion ----------------------------------------------------------
+
+void LetterSuggestion::describe(Describe<LetterSuggestion>& d) {
+    d.setting("levels", &LetterSuggestion::levels);
+    d.setting("levelLetters", &LetterSuggestion::levelLetters);
+    d.setting("marker", &LetterSuggestion::marker);
+    d.setting("offset", &LetterSuggestion::offset);
+}
+
+void LetterSuggestion::start() {
+    setShown(marker, false);
+    const shell::LetterBook book(engine().prefs(), shell::Profiles(engine().prefs()).current());
+    const int today = shell::dayNumber(engine().device().localTime);
+    // The level whose hardest letter met so far is the hardest of all; the first on a tie.
+    double heaviest = 0;
+    for (size_t i = 0; i < levels.size() && i < levelLetters.size(); ++i) {
+        std::istringstream in(levelLetters[i]);
+        for (std::string l; in >> l;) {
+            if (!levels[i] || book.letter(l).tries == 0) continue;
+            const double w = book.weight(l, today);
+            if (w > heaviest) {
+                heaviest = w;
+                suggested = static_cast<int>(i);
+            }
+        }
+    }
+    if (suggested < 0 || !marker) return;
+    const Vec3 at = levels[static_cast<size_t>(suggested)]->transform().position();
+    marker->transform().setPosition({at.x + offset.x, at.y + offset.y, at.z});
+    marker->setActive(true);
 }
 
 }  // namespace zorano::lessons

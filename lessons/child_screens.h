@@ -94,4 +94,20 @@ private:
     int shownChild_ = 0;
 };
 
+// The letter menu's suggestion: a pointing hand by the level the child would do well to play
+// again, the one holding the letter it finds hardest of those it has met (the weight the
+// chooser gives it, shell/progress.h). Hidden while the child has no record.
+class LetterSuggestion : public Component {
+public:
+    static void describe(Describe<LetterSuggestion>& d);
+    void start() override;
+
+    std::vector<GameObject*> levels;        // the level tiles
+    std::vector<std::string> levelLetters;  // each level's letters by name, "be dal"
+    GameObject* marker = nullptr;           // put beside the suggested tile
+    Vec2 offset{0.9f, -0.9f};               // from the tile's middle, world units
+
+    int suggested = -1;  // the level suggested, -1 for none
+};
+
 }  // namespace zorano::lessons

@@ -19,6 +19,7 @@ void registerComponents(ComponentRegistry& r) {
     r.add<int1>("int1");
     r.add<intro>("intro");
     r.add<intro2>("intro2");
+    r.add<LetterSuggestion>("LetterSuggestion");
     r.add<mypoemplayer>("mypoemplayer");
     r.add<player>("player");
     r.add<poemIntro>("poemIntro");

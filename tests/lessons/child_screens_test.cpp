@@ -141,3 +141,36 @@ TEST(ProgressScreen, ColoursEachLetterByTheChildsRecordAndShowsItsConfusions) {
 
 }  // namespace
 }  // namespace zorano::testing
+
+namespace zorano::testing {
+namespace {
+
+// The letter menu points at a level to play again only once the child has a record, and then
+// at the level of the letter it finds hard.
+TEST(LetterMenuSuggestion, PointsAtTheLevelOfAHardLetterOnceThereIsARecord) {
+    Game game;
+    game.loadScene("main");
+    game.advance(0.3);
+    EXPECT_FALSE(game.shown("suggestion")) << "a new child has nothing to play again";
+
+    {
+        const int today = shell::dayNumber(game.device().localTime);
+        shell::LetterBook book(game.prefs(), shell::Profiles(game.prefs()).current());
+        for (int i = 0; i < 8; ++i) {
+            book.record({"be", LetterForm::first, true, "", today}, 0);
+            book.record({"mim", LetterForm::first, true, "", today}, 0);
+            book.record({"kaf", LetterForm::first, i % 4 == 0, "gaf", today}, 0);  // level 3
+        }
+    }
+    game.loadScene("main");
+    game.advance(0.3);
+    ASSERT_TRUE(game.shown("suggestion"));
+    EXPECT_EQ(game.get<lessons::LetterSuggestion>("suggest").suggested, 2);
+    const Vec3 hand = game.object("suggestion").transform().position();
+    const Vec3 tile = game.object("letters/L3").transform().position();
+    EXPECT_NEAR(hand.x, tile.x + 0.9f, 1e-4);
+    EXPECT_NEAR(hand.y, tile.y - 0.9f, 1e-4);
+}
+
+}  // namespace
+}  // namespace zorano::testing
