@@ -105,7 +105,8 @@ TEST_F(ProgressWindow, EachLetterShowsInTheColourOfWhatTheChildKnows) {
         EXPECT_NEAR(got.g, c.colour.g, 12) << p.x << "," << p.y;
         EXPECT_NEAR(got.b, c.colour.b, 12) << p.x << "," << p.y;
     }
-    if (const char* keep = std::getenv("ZORANO_KEEP_SCREENSHOT")) fs::copy_file(file, keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("ZORANO_KEEP_SCREENSHOT"))
+        fs::copy_file(file, keep, fs::copy_options::overwrite_existing);
 }
 
 TEST_F(ProgressWindow, AStoreThatCannotBeReadIsSaidSoInsteadOfAnEmptyChild) {
