@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "games/pointer_follow.h"
+#include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene_refs.h"
+#include "shell/progress.h"
 
 namespace zorano::games {
 
@@ -27,17 +30,64 @@ void DragPiece::onDrag() {
 
 void DragPiece::onPointerUp() {
     isRightPlace = true;
+    missCounted_ = false;
     showReleased();
 }
 
 // Only a let-go piece over the place of its own name is placed. Its collider goes off, so it
 // is counted once and can never be picked up again.
 void DragPiece::onTrigger(Collider2D& other) {
-    if (other.object().name() != object().name() || !isRightPlace) return;
+    if (!isRightPlace) return;
+    if (other.object().name() != object().name()) {
+        // Let go over another letter's place: once a release, the letter taken for that one.
+        const bool aPlace = other.object().parent() != object().parent();  // not a piece
+        if (aPlace && !missCounted_ && recordPlacement(other.object().name())) missCounted_ = true;
+        return;
+    }
+    recordPlacement(object().name());
     object().transform().snapTo(other.object().transform().position());
     if (auto* own = get<Collider2D>()) own->setEnabled(false);
     if (gm) ++gm->CurPuzzleCount;
     showPlaced();
+}
+
+namespace {
+// "letter-be" -> "be"; "" for any other clip.
+std::string letterOfClip(const AudioSource* source) {
+    constexpr std::string_view prefix = "letter-";
+    if (!source || source->clip().rfind(prefix, 0) != 0) return "";
+    return source->clip().substr(prefix.size());
+}
+}  // namespace
+
+// The pieces of a word stand side by side, "1" to "n", each sounding its letter: what the
+// child did goes into the letter record. `placeName` is the place the piece was let go over;
+// false when that is no place of this word's letters.
+bool DragPiece::recordPlacement(const std::string& placeName) {
+    GameObject* pieces = object().parent();
+    if (!pieces) return false;
+    std::vector<std::string> word;  // letter names in piece order
+    std::string placeLetter;
+    for (size_t i = 1;; ++i) {
+        GameObject* piece = nullptr;
+        for (GameObject* c : pieces->children())
+            if (c->name() == std::to_string(i)) piece = c;
+        if (!piece) break;
+        word.push_back(letterOfClip(piece->get<AudioSource>()));
+        if (piece->name() == placeName) placeLetter = word.back();
+    }
+    const std::string own = letterOfClip(get<AudioSource>());
+    size_t index = 0;
+    while (index < word.size() && std::to_string(index + 1) != object().name()) ++index;
+    if (own.empty() || placeLetter.empty() || index == word.size()) return false;
+    const bool right = placeName == object().name();
+    shell::LetterResult result{own, shell::formInWord(word, index), right,
+                               right || placeLetter == own ? "" : placeLetter,
+                               shell::dayNumber(engine().device().localTime)};
+    // Two pieces of the same letter change places without a mistake.
+    if (!right && placeLetter == own) return true;
+    shell::recordForCurrentChild(engine().prefs(), result, engine().time());
+    return true;
 }
 
 // ---- pieces with a rig ---------------------------------------------------------------------

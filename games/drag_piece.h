@@ -49,6 +49,10 @@ protected:
     virtual void showDragged() {}   // last in every drag step, the piece under the pointer
     virtual void showReleased() {}  // last in the release step, the piece armed
     virtual void showPlaced() {}    // the piece snapped onto its place, fixed there and counted
+
+private:
+    bool recordPlacement(const std::string& placeName);  // into the child's letter record
+    bool missCounted_ = false;  // this release was already counted as a wrong place
 };
 
 // The end animation of each piece name: entry 0 for piece "1", entry 1 for "2" and so on; 1, 2

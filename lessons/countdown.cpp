@@ -5,6 +5,8 @@
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/scene_refs.h"
+#include "shell/profiles.h"
+#include "shell/progress.h"
 
 namespace zorano::lessons {
 
@@ -162,6 +164,7 @@ void QuizManager::begin() {
     hide(go);
     if (round < 0) {
         for (int i = 0; i < static_cast<int>(rounds.size()); ++i) showRound(i, false);
+        orderForTheChild();
         nextRound();
         return;
     }
@@ -197,6 +200,7 @@ void QuizManager::answer(GameObject* tile) {
     if (!q || !tile || answered_) return;
     silence(q);  // the answer is sounded over nothing
     auto* button = tile->get<Button>();
+    recordAnswer(*q, *tile);
     if (tile != q->right) {
         missed_ = true;
         stop(sahih);
@@ -219,6 +223,52 @@ void QuizManager::answer(GameObject* tile) {
     }
     if (auto* cheer = tile->get<Animator>()) cheer->play("right");
     invoke("nextRound", nextDelay);
+}
+
+namespace {
+// "letter-be" -> "be"; "" for a tile that shows no letter (a picture question's).
+std::string tileLetter(const GameObject* tile) {
+    const auto* image = tile ? tile->get<Image>() : nullptr;
+    constexpr std::string_view prefix = "letter-";
+    if (!image || image->sprite().rfind(prefix, 0) != 0) return "";
+    return image->sprite().substr(prefix.size());
+}
+}  // namespace
+
+// A letter question's answer goes into the child's letter record: a wrong tile as the letter
+// taken for that one, the right one when it is the question's first try.
+void QuizManager::recordAnswer(const quizQuestion& q, const GameObject& tile) {
+    const std::string letter = tileLetter(q.right);
+    if (letter.empty()) return;
+    const bool right = &tile == q.right;
+    if (right && missed_) return;
+    shell::recordForCurrentChild(
+        engine().prefs(),
+        {letter, shell::LetterForm::alone, right, right ? "" : tileLetter(&tile),
+         shell::dayNumber(engine().device().localTime)},
+        engine().time());
+}
+
+// The letter questions the child finds hard come first; the picture questions keep their
+// places. A child with no record of these letters gets them in the scene's order.
+void QuizManager::orderForTheChild() {
+    std::vector<size_t> slots;
+    std::vector<std::pair<double, GameObject*>> asked;
+    const shell::LetterBook book(engine().prefs(), shell::Profiles(engine().prefs()).current());
+    const int today = shell::dayNumber(engine().device().localTime);
+    bool met = false;
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        auto* q = rounds[i] ? rounds[i]->get<quizQuestion>() : nullptr;
+        const std::string letter = q ? tileLetter(q->right) : "";
+        if (letter.empty()) continue;
+        met = met || book.letter(letter).tries > 0;
+        slots.push_back(i);
+        asked.emplace_back(book.weight(letter, today), rounds[i]);
+    }
+    if (!met) return;
+    std::stable_sort(asked.begin(), asked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < slots.size(); ++k) rounds[slots[k]] = asked[k].second;
 }
 
 void QuizManager::nextRound() {

@@ -140,8 +140,10 @@ private:
     quizQuestion* current() const;
     void showRound(int index, bool on);
     void silence(quizQuestion* q);  // the question's voices stop, its word no longer pending
-    bool missed_ = false;           // the current question had a wrong try
-    bool answered_ = false;         // its right answer is in
+    void recordAnswer(const quizQuestion& q, const GameObject& tile);
+    void orderForTheChild();  // the child's weak letters first
+    bool missed_ = false;     // the current question had a wrong try
+    bool answered_ = false;   // its right answer is in
     MissingRefs refs_;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "lessons/child_screens.h"
 #include "lessons/countdown.h"
 #include "lessons/intros.h"
 #include "lessons/menu_panels.h"
@@ -12,14 +13,19 @@ namespace zorano::lessons {
 void registerComponents(ComponentRegistry& r) {
     r.add<AudioController>("AudioController");
     r.add<changerIntro>("changerIntro");
+    r.add<ChildPicture>("ChildPicture");
     r.add<CountdownScript>("CountdownScript");
+    r.add<HoldToRemove>("HoldToRemove");
     r.add<int1>("int1");
     r.add<intro>("intro");
     r.add<intro2>("intro2");
+    r.add<LetterSuggestion>("LetterSuggestion");
     r.add<mypoemplayer>("mypoemplayer");
     r.add<player>("player");
     r.add<poemIntro>("poemIntro");
     r.add<PoemManager>("PoemManager");
+    r.add<ProfilePicker>("ProfilePicker");
+    r.add<ProgressBoard>("ProgressBoard");
     r.add<QuizManager>("QuizManager");
     r.add<quizQuestion>("quizQuestion");
     r.add<skipint>("skipint");

@@ -1,6 +1,8 @@
 #include "platform/data_folder.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -34,6 +36,24 @@ std::filesystem::path flagFile(const std::filesystem::path& folder) {
     return folder / kFlagFileName;
 }
 
+namespace {
+std::mutex movedLock;
+std::set<std::filesystem::path>& movedFiles() {
+    static std::set<std::filesystem::path> files;  // lives as long as the program
+    return files;
+}
+std::filesystem::path absoluteOf(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(file, ec);
+    return (ec ? file : p).lexically_normal();
+}
+}  // namespace
+
+bool movedAsideThisRun(const std::filesystem::path& file) {
+    std::lock_guard<std::mutex> lock(movedLock);
+    return movedFiles().count(absoluteOf(file)) > 0;
+}
+
 std::filesystem::path moveAsideCorrupt(const std::filesystem::path& file) {
     for (int n = 1; n < 10000; ++n) {
         std::filesystem::path aside = file;
@@ -42,7 +62,10 @@ std::filesystem::path moveAsideCorrupt(const std::filesystem::path& file) {
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
         if (ec && ec != std::errc::no_such_file_or_directory) return {};
         std::filesystem::rename(file, aside, ec);
-        return ec ? std::filesystem::path{} : aside;
+        if (ec) return {};
+        std::lock_guard<std::mutex> lock(movedLock);
+        movedFiles().insert(absoluteOf(file));
+        return aside;
     }
     return {};
 }

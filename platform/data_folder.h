@@ -19,4 +19,8 @@ std::filesystem::path flagFile(const std::filesystem::path& folder);
 // new path, or an empty path when the rename failed (the file is then still in place).
 std::filesystem::path moveAsideCorrupt(const std::filesystem::path& file);
 
+// True when `file` was found broken and moved aside since the program started: what is in its
+// place now is not what was saved (the parents' screen says so).
+bool movedAsideThisRun(const std::filesystem::path& file);
+
 }  // namespace zorano

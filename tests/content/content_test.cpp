@@ -20,6 +20,7 @@
 #include "games/game_manager.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
+#include "shell/progress.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -326,8 +327,8 @@ TEST(MenuScenes, TheAboutPanelOpensTheCreditsThatNameOpenMojiAndItsLicence) {
 // shows the exit hint of the home menu.
 TEST(MenuScenes, EveryScreenHasADrawnButtonThatGoesHome) {
     // A phone has no Escape key: the child leaves by what is drawn, at any time.
-    for (const char* scene :
-         {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2", "L9-4"}) {
+    for (const char* scene : {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2",
+                              "L9-4", "profiles", "progress"}) {
         for (double after : {0.5, 7.0}) {
             SCOPED_TRACE(std::string(scene) + " after " + std::to_string(after) + " s");
             Game game;
@@ -360,7 +361,8 @@ TEST(MenuScenes, EveryScreenAnswersTheBackKey) {
                           {"quiz", "intro2"},         {"result", "intro2"},
                           {"sentence", "intro2"},     {"share", "intro2"},
                           {"slider", "intro2"},       {"start", ""},
-                          {"welcome", "slider"}};
+                          {"welcome", "slider"},      {"profiles", "intro2"},
+                          {"progress", "intro2"}};
     std::set<std::string> covered;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -632,5 +634,24 @@ INSTANTIATE_TEST_SUITE_P(Lessons, LessonRun, ::testing::ValuesIn(solvedScenes())
                              return name;
                          });
 
+}  // namespace
+}  // namespace zorano::testing
+
+// The letter record names the letters as the content does: the same letters, names, joins and
+// teaching order, so a piece's clip "letter-<name>" is always a letter of the record.
+namespace zorano::testing {
+namespace {
+TEST(LetterTable, TheRecordsAlphabetIsTheContentsLetterTable) {
+    const std::vector<Row> rows = table("letters.tsv");
+    const auto& letters = shell::alphabet();
+    ASSERT_EQ(letters.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].at("name"));
+        EXPECT_EQ(letters[i].letter, rows[i].at("letter"));
+        EXPECT_EQ(letters[i].name, rows[i].at("name"));
+        EXPECT_EQ(letters[i].joinsNext, rows[i].at("joins") == "both");
+        EXPECT_EQ(letters[i].taught, std::stoi(rows[i].at("taught")));
+    }
+}
 }  // namespace
 }  // namespace zorano::testing

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "lessons/countdown.h"
+#include "shell/profiles.h"
+#include "shell/progress.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -425,6 +427,39 @@ TEST_F(QuizTest, EveryWayHomeGoesToTheHomeMenu) {
         game.frames(2);
         EXPECT_EQ(game.engine().activeSceneName(), "intro2");
     }
+}
+
+// The letter questions go into the child's record (a wrong tile as the letter taken for it),
+// and the next quiz asks the letter the child found hard first; the picture questions stay
+// where they are.
+TEST_F(QuizTest, AnswersGoIntoTheRecordAndAHardLetterIsAskedFirstNextTime) {
+    game.click("Q2/go");
+    for (int n = 1; n <= 4; ++n) answerRight(n);
+    game.click(wrongTile(5));  // achar: alef-madd taken for re
+    answerRight(5);
+    const shell::LetterBook book(game.prefs(), shell::Profiles(game.prefs()).current());
+    struct Case {
+        const char* letter;  // the right answer of a letter question
+        int tries, mistakes;
+    };
+    for (const Case& c : {Case{"sin", 1, 0}, Case{"be", 1, 0}, Case{"alef-madd", 1, 1}}) {
+        SCOPED_TRACE(c.letter);
+        EXPECT_EQ(book.letter(c.letter).tries, c.tries)
+            << "the right tile after a wrong one is no result";
+        EXPECT_EQ(book.letter(c.letter).mistakes, c.mistakes);
+    }
+    EXPECT_EQ(book.confusions("alef-madd"), (std::vector<std::pair<std::string, int>>{{"re", 1}}));
+
+    open();
+    game.click("Q2/go");
+    game.advance(0.1);
+    EXPECT_TRUE(game.shown(round(5))) << "the hard letter first";
+    EXPECT_FALSE(game.shown(round(1)));
+    const auto& asked = questions().rounds;
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked[1]->path(), round(2)) << "a picture question keeps its place";
+    EXPECT_EQ(asked[3]->path(), round(4));
+    EXPECT_EQ(asked[2]->path(), round(1)) << "the others in the scene's order";
 }
 
 TEST(QuizNumbers, CountsAreWrittenInPersianDigits) {

@@ -26,6 +26,8 @@
 #include "platform/file_flag_store.h"
 #include "platform/log.h"
 #include "platform/sqlite_preferences.h"
+#include "shell/profiles.h"
+#include "shell/progress.h"
 
 namespace zorano {
 namespace {
@@ -181,6 +183,70 @@ TEST_F(KilledWhileSaving, TheFlagFileKeepsEveryReportedFlush) {
             EXPECT_LE(n, reported + 1);
             EXPECT_EQ(flags.get("Mute", false), n % 2 == 1);
             return n;
+        });
+}
+
+// Two children take turns: each turn gives the child playing a count n in its coins and its
+// «ادامه» lesson, switches to the other child (one save), and records a result for it dated
+// day n (one save). After a kill each child's coins and lesson still belong together and to
+// that child, and no reported switch or result is lost.
+TEST_F(KilledWhileSaving, AProfileSwitchAndARecordedResultAreWholeAfterAKill) {
+    const fs::path file = preferencesFile(folder_);
+    constexpr int kChild = 1000000;
+    const auto turnOf = [](Preferences& prefs, int child, bool current, std::uint32_t& n) {
+        const auto key = [&](const char* k) {
+            return current ? std::string(k) : shell::Profiles::asideKey(child, k);
+        };
+        if (!prefs.hasKey(key("coins"))) return true;
+        const int coins = prefs.getInt(key("coins"));
+        n = static_cast<std::uint32_t>(coins % kChild);
+        return coins / kChild == child && prefs.getString(key("lastLesson")) ==
+                                              "L" + std::to_string(child) + "-" + std::to_string(n);
+    };
+    killCycles(
+        [&](const std::function<void(std::uint32_t)>& report) {
+            SqlitePreferences prefs(file);
+            shell::Profiles profiles(prefs);
+            if (profiles.list().size() < 2) profiles.add("gav-picture", "");
+            std::uint32_t held = 0;
+            for (const shell::Profile& c : profiles.list()) {
+                std::uint32_t n = 0;
+                turnOf(prefs, c.id, c.id == profiles.current(), n);
+                held = std::max(held, n);
+            }
+            for (std::uint32_t n = held + 1;; ++n) {
+                const int child = profiles.current();
+                prefs.setInt("coins", child * kChild + static_cast<int>(n));
+                prefs.setString("lastLesson",
+                                "L" + std::to_string(child) + "-" + std::to_string(n));
+                profiles.switchTo(child == 1 ? 2 : 1);
+                shell::recordForCurrentChild(
+                    prefs, {"be", shell::LetterForm::alone, n % 2 == 0, "", static_cast<int>(n)},
+                    n);
+                report(n);
+            }
+        },
+        [&](std::uint32_t reported) -> std::uint32_t {
+            SqlitePreferences prefs(file);
+            if (!prefs.hasKey("profiles")) {
+                EXPECT_EQ(reported, 0u);
+                return 0;
+            }
+            shell::Profiles profiles(prefs);
+            std::uint32_t held = 0, recorded = 0;
+            for (const shell::Profile& c : profiles.list()) {
+                std::uint32_t n = 0;
+                EXPECT_TRUE(turnOf(prefs, c.id, c.id == profiles.current(), n))
+                    << "child " << c.id << " holds another's values, or half of a switch";
+                held = std::max(held, n);
+                recorded =
+                    std::max(recorded, static_cast<std::uint32_t>(
+                                           shell::LetterBook(prefs, c.id).letter("be").lastSeen));
+            }
+            EXPECT_GE(held, reported) << "a reported switch was lost";
+            EXPECT_GE(recorded, reported) << "a reported result was lost";
+            EXPECT_TRUE(recorded == held || recorded + 1 == held);
+            return held;
         });
 }
 

@@ -331,6 +331,19 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
         {"", "",
          popup("Canvas/leaderboard", "Canvas/profile panel",
                "Canvas/profile panel/phone step/close")},
+        // The child's picture opens who plays; the parents' pop-up opens the child's progress.
+        {"Canvas/child", "profiles", look},
+        {"", "",
+         [&](Child& c) {
+             ASSERT_TRUE(c.tapUntil("Canvas/boxes/parents button",
+                                    "show " + traced("Canvas/boxes/parents")));
+             ASSERT_TRUE(c.tapUntil("Canvas/boxes/parents/progress", "loaded - progress"))
+                 << describe(c.screen());
+             c.settledScreen();
+             const std::size_t back = c.mark();
+             ASSERT_TRUE(c.tapUntil("Canvas/home", "loaded - intro2")) << describe(c.screen());
+             EXPECT_TRUE(c.waitSince(back, offline, 15s));
+         }},
     };
     for (const Visit& v : visits) {
         SCOPED_TRACE(v.scene.empty() ? "the home menu" : v.scene);
