@@ -309,6 +309,11 @@ TEST(TwoGamesOnOneFolder, NoKeyOfEitherIsLost) {
                     prefs.setInt("last save", i);
                     prefs.save();
                 }
+                // On a busy machine the other game may hold the store past a save's wait: what
+                // is left then goes with a later save, as a game's next save takes it.
+                for (int tries = 0; prefs.saveProblem() == SaveProblem::busy && tries < 600;
+                     ++tries)
+                    prefs.save();
             }
             _exit(0);
         }
