@@ -476,10 +476,16 @@ SqlitePreferences::Opened SqlitePreferences::tryOpen(std::string& problem, Value
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
     std::int64_t objects = 0;
+    // In one read, so that a store another game creates at the same moment is seen either
+    // before or after it was made, never half made (its table without its identity).
     auto readHeader = [&] {
+        if (!exec(db_, "BEGIN", problem)) return false;
+        // A failed read leaves its transaction to the closing of the connection, so that the
+        // failure's code is still the one to judge the file by.
         return queryInt(db_, "PRAGMA application_id", applicationId, problem) &&
                queryInt(db_, "PRAGMA user_version", version, problem) &&
-               queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects, problem);
+               queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects, problem) &&
+               exec(db_, "COMMIT", problem);
     };
     if (!readHeader()) return failed();
     // The rollback journal with a full sync at every commit: a save is on the disk when it
