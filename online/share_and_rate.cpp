@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::online {
 
@@ -66,7 +67,7 @@ void ShareAndRate::setBtn() {
 }
 
 void ShareAndRate::OnAndroidTextSharingClick() {
-    startSequence(share());
+    shell::ParentsGate::ask(*this, "share", [this] { startSequence(share()); });
 }
 
 Task ShareAndRate::share() {
@@ -83,8 +84,10 @@ Task ShareAndRate::share() {
 }
 
 void ShareAndRate::RateUs() {
-    sayWhenOffline(engine());
-    engine().system().openUrl("market://details?id=" + applicationId());
+    shell::ParentsGate::ask(*this, "rate", [this] {
+        sayWhenOffline(engine());
+        engine().system().openUrl("market://details?id=" + applicationId());
+    });
 }
 
 // --- Rate prompt ---------------------------------------------------------------------------
@@ -121,6 +124,10 @@ Task myRate::probe(bool due) {
 }
 
 void myRate::rateNow() {
+    shell::ParentsGate::ask(*this, "rate", [this] { rateAfterGate(); });
+}
+
+void myRate::rateAfterGate() {
     devlog::info("clicked");
     if (!internet) {
         engine().system().toast(kNeedsInternet);
@@ -185,9 +192,11 @@ void social::openwhatsapp() {
         devlog::info("social: no support chat number in this build");
         return;
     }
-    engine().system().openUrl(buildAddress(
+    const std::string address = buildAddress(
         "whatsapp://send", "",
-        {{"phone", number}, {"text", "SN" + engine().device().uniqueId + "--->ZORANO"}}));
+        {{"phone", number}, {"text", "SN" + engine().device().uniqueId + "--->ZORANO"}});
+    shell::ParentsGate::ask(*this, "support chat",
+                            [this, address] { engine().system().openUrl(address); });
 }
 
 void social::call() {
@@ -197,7 +206,8 @@ void social::call() {
         devlog::info("social: no support phone number in this build");
         return;
     }
-    engine().system().openUrl("tel://" + number);
+    shell::ParentsGate::ask(*this, "support call",
+                            [this, number] { engine().system().openUrl("tel://" + number); });
 }
 
 // --- Fixed addresses -----------------------------------------------------------------------
@@ -208,7 +218,7 @@ void opensite::describe(Describe<opensite>& d) {
 }
 
 void opensite::OpenMySite() {
-    openAddress(engine(), TargetSite, "the site button");
+    openAddress(*this, TargetSite, "the site button");
 }
 
 void openURLMain::describe(Describe<openURLMain>& d) {
@@ -217,7 +227,7 @@ void openURLMain::describe(Describe<openURLMain>& d) {
 }
 
 void openURLMain::OpenURL() {
-    openAddress(engine(), myurl, "the link button");
+    openAddress(*this, myurl, "the link button");
 }
 
 void Openbazar::describe(Describe<Openbazar>& d) {
@@ -225,7 +235,9 @@ void Openbazar::describe(Describe<Openbazar>& d) {
 }
 
 void Openbazar::OpenURL() {
-    engine().system().openUrl(serviceSettings().PromotedAppPageUrl);
+    shell::ParentsGate::ask(*this, "market", [this] {
+        engine().system().openUrl(serviceSettings().PromotedAppPageUrl);
+    });
 }
 
 }  // namespace zorano::online
