@@ -350,6 +350,7 @@ TEST_F(LeaderBoard, OpenedWithoutAProfileTheChildsRowAsksForIt) {
     game.type("Canvas/profile form/age", "5");
     game.type("Canvas/profile form/city", "تهران");
     game.click("Canvas/profile form/send");
+    game.passParentsGate();
     settle();
     EXPECT_EQ(game.prefs().getString("city"), "تهران");
     ASSERT_EQ(server.requestCount(), 1u);
@@ -433,6 +434,7 @@ TEST_F(LeaderBoard, TheMenuButtonOpensTheBoardOrThePanelAndToastsWhenOffline) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game.prefs().deleteAll();
+        game.parentAgreed();
         if (c.profile) storeProfile("سارا", "5", "تهران");
         serviceSettings().ConnectivityProbeUrl =
             server.httpUrl(c.online ? kProbePath : "/probe-down");
@@ -441,6 +443,7 @@ TEST_F(LeaderBoard, TheMenuButtonOpensTheBoardOrThePanelAndToastsWhenOffline) {
         settle();
         game.system().toasts.clear();
         game.click("Canvas/leaderboard");
+        if (game.gateOpen()) game.passParentsGate();  // the profile panel, with no profile
         game.frames(1);
         settle();
         EXPECT_EQ(game.engine().activeSceneName(), c.scene);
@@ -480,6 +483,7 @@ TEST_F(LeaderBoard, TheBackKeyGoesHome) {
 // stores it, and the home button returns to the menu.
 TEST(LeaderBoardScene, ItsRunScriptFillsTheProfileOfflineAndGoesHome) {
     Game game;  // no network: every request fails at once
+    game.parentAgreed();  // in an earlier run, in the home menu
     game.loadScene("leader board");
     const auto path = game.scenesDir() / "leader-board.run";
     std::ifstream in(path);
