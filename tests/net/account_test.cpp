@@ -75,6 +75,7 @@ protected:
         serviceSettings().ConnectivityProbeUrl = server.httpUrl("/probe");
         server.answer(kInitPath, {.body = initBody({"200"})});
         server.answer(kSetPhonePath, {.body = setPhoneBody({"200"})});
+        game.parentAgreed();  // registration as a parent agreed to it
     }
     std::vector<ReceivedRequest> requestsTo(const std::string& path) const {
         std::vector<ReceivedRequest> found;
@@ -215,8 +216,10 @@ TEST_F(AccountTest, AConfirmWithoutANumberFieldKeepsTheStoredNumberAndSendsNothi
     ASSERT_EQ(game.engine().activeSceneName(), "intro2");
     game.prefs().setString("phoneNumber", "09121234567");
     game.click("Canvas/profile");
+    if (game.gateOpen()) game.passParentsGate();
     ASSERT_TRUE(game.shown("Canvas/profile panel/phone step"));
     game.click("Canvas/profile panel/phone step/confirm");
+    if (game.gateOpen()) game.passParentsGate();
     ASSERT_TRUE(settle(game));
     game.advance(7);
     ASSERT_TRUE(settle(game));
@@ -228,6 +231,7 @@ TEST_F(AccountTest, AConfirmWithoutANumberFieldKeepsTheStoredNumberAndSendsNothi
     game.load(R"({"objects": [{"name": "phone number", "components": [{"type": "Text"}]},
                               {"name": "response", "components": [{"type": "Text", "text": "-"}]}]})");
     game.engine().sharedInstance<shell::MainAppController>()->OnSendNumberButtonPressed();
+    if (game.gateOpen()) game.passParentsGate();
     ASSERT_TRUE(settle(game));
     game.advance(7);
     ASSERT_TRUE(settle(game));
@@ -267,6 +271,7 @@ protected:
         EXPECT_TRUE(game.shown("Canvas/login 1/sabt shomare"));
         const double pressed = game.now();
         game.click("Canvas/login 1/sabt shomare");
+        if (game.gateOpen()) game.passParentsGate();
         return pressed;
     }
     std::string response() { return game.get<Text>("Canvas/login 1/response").text(); }
@@ -321,6 +326,7 @@ TEST_F(RegistrationTest, TheAnswerHidesTheSendButtonAndTheFirstNextButtonItself)
     ASSERT_TRUE(game.shown("Canvas/login 1/sabt shomare"));
     game.object("Canvas/login 1/nextBtn").setActive(true);
     game.engine().sharedInstance<shell::MainAppController>()->OnSendNumberButtonPressed();
+    if (game.gateOpen()) game.passParentsGate();
     ASSERT_TRUE(settle(game));
     game.advance(1.52);
     ASSERT_TRUE(settle(game));
