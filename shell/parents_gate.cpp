@@ -15,17 +15,17 @@ namespace {
 constexpr const char* kAsk = "این عدد را با رقم بنویسید:";
 constexpr const char* kWrong = "درست نیست. عدد تازه را بنویسید.";
 constexpr const char* kWait = "کمی صبر کنید و دوباره امتحان کنید.";
-constexpr int kLowest = 100;   // three digits: one in 900 by chance a try
+constexpr int kLowest = 100;  // three digits: one in 900 by chance a try
 constexpr int kHighest = 999;
 
-constexpr std::array<const char*, 10> kOnes = {
-    "", "یک", "دو", "سه", "چهار", "پنج", "شش", "هفت", "هشت", "نه"};
-constexpr std::array<const char*, 10> kTeens = {
-    "ده", "یازده", "دوازده", "سیزده", "چهارده", "پانزده", "شانزده", "هفده", "هجده", "نوزده"};
-constexpr std::array<const char*, 10> kTens = {
-    "", "", "بیست", "سی", "چهل", "پنجاه", "شصت", "هفتاد", "هشتاد", "نود"};
-constexpr std::array<const char*, 10> kHundreds = {
-    "", "صد", "دویست", "سیصد", "چهارصد", "پانصد", "ششصد", "هفتصد", "هشتصد", "نهصد"};
+constexpr std::array<const char*, 10> kOnes = {"",    "یک", "دو",  "سه",  "چهار",
+                                               "پنج", "شش", "هفت", "هشت", "نه"};
+constexpr std::array<const char*, 10> kTeens = {"ده",     "یازده",  "دوازده", "سیزده", "چهارده",
+                                                "پانزده", "شانزده", "هفده",   "هجده",  "نوزده"};
+constexpr std::array<const char*, 10> kTens = {"",      "",    "بیست",  "سی",    "چهل",
+                                               "پنجاه", "شصت", "هفتاد", "هشتاد", "نود"};
+constexpr std::array<const char*, 10> kHundreds = {"",      "صد",   "دویست", "سیصد",  "چهارصد",
+                                                   "پانصد", "ششصد", "هفتصد", "هشتصد", "نهصد"};
 
 void say(Text* text, const std::string& what) {
     if (text) text->setText(what);
@@ -103,7 +103,8 @@ ParentsGate* ParentsGate::find(Engine& engine) {
 }
 
 void ParentsGate::ask(Component& asker, std::string_view action, std::function<void()> then) {
-    if (auto* gate = find(asker.engine())) gate->open(asker, action, std::move(then), After::action);
+    if (auto* gate = find(asker.engine()))
+        gate->open(asker, action, std::move(then), After::action);
 }
 
 void ParentsGate::askWithConsent(Component& asker, std::string_view action,
@@ -263,8 +264,7 @@ bool given(Engine& engine) {
 void record(Engine& engine, bool showChildName) {
     const LocalTime& t = engine.device().localTime;
     char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", t.year % 10000, t.month % 100,
-                  t.day % 100);
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", t.year % 10000, t.month % 100, t.day % 100);
     Preferences& prefs = engine.prefs();
     prefs.setString("consentDate", date);
     prefs.setInt("consentVersion", kNoticeVersion);

@@ -62,17 +62,17 @@ public:
     void toggleShowName();
     void closeNotice();
 
-    bool isOpen() const;        // the question or the notice is on the screen
-    bool locked() const;        // three wrong answers: waiting
+    bool isOpen() const;  // the question or the notice is on the screen
+    bool locked() const;  // three wrong answers: waiting
     const std::string& typed() const { return typed_; }
 
     // Scene settings.
-    GameObject* window = nullptr;   // the gate: shade, board, question, keypad
-    Text* question = nullptr;       // the number in words, or the wait
-    Text* answer = nullptr;         // the digits typed
-    Text* note = nullptr;           // "not right, try again"
-    GameObject* keys = nullptr;     // the keypad, hidden while waiting
-    GameObject* notice = nullptr;   // the consent notice
+    GameObject* window = nullptr;      // the gate: shade, board, question, keypad
+    Text* question = nullptr;          // the number in words, or the wait
+    Text* answer = nullptr;            // the digits typed
+    Text* note = nullptr;              // "not right, try again"
+    GameObject* keys = nullptr;        // the keypad, hidden while waiting
+    GameObject* notice = nullptr;      // the consent notice
     GameObject* showNameOn = nullptr;  // the notice's "show the name" switch, on
 
 private:
