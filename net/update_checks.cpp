@@ -176,8 +176,8 @@ void ForceUpdate::buttengoogleplay() {
 }
 
 void ForceUpdate::buttenApple() {
-    shell::ParentsGate::ask(*this, "website",
-                            [this] { engine().system().openUrl(serviceSettings().MakerWebsiteUrl); });
+    shell::ParentsGate::ask(
+        *this, "website", [this] { engine().system().openUrl(serviceSettings().MakerWebsiteUrl); });
 }
 
 }  // namespace zorano::net

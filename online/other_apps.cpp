@@ -6,8 +6,8 @@
 #include "online/links_and_texts.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "shell/slides.h"
 #include "shell/parents_gate.h"
+#include "shell/slides.h"
 
 namespace zorano::online {
 
@@ -55,9 +55,10 @@ void OtherAppsButtons::openWhatsApp() {
         devlog::info("openWhatsApp: no chat number stored: " + stored);
         return;
     }
-    const std::string address = buildAddress(
-        serviceSettings().WhatsAppChatUrl, "", {{"phone", std::to_string(*phone)}, {"text", mytext}});
-    shell::ParentsGate::ask(*this, "whatsapp", [this, address] { engine().system().openUrl(address); });
+    const std::string address = buildAddress(serviceSettings().WhatsAppChatUrl, "",
+                                             {{"phone", std::to_string(*phone)}, {"text", mytext}});
+    shell::ParentsGate::ask(*this, "whatsapp",
+                            [this, address] { engine().system().openUrl(address); });
 }
 
 }  // namespace zorano::online

@@ -42,7 +42,7 @@ public:
 
     static void describe(Describe<myRate>& d);
     void start() override;  // counts the launch; shows the prompt at `rateAt` when online
-    void rateNow();  // behind the parents' gate
+    void rateNow();         // behind the parents' gate
     void rateLater();
 
     int rateAt = 0;

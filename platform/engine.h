@@ -143,7 +143,7 @@ public:
     // (a piece of screen that many scenes share); its references stay inside it. Null when the
     // file cannot be loaded (logged, with the loader's message).
     GameObject* addKeptSection(const std::string& name);
-    void destroy(GameObject& object);          // hidden now, freed at the end of the frame
+    void destroy(GameObject& object);  // hidden now, freed at the end of the frame
 
     // Objects.
     GameObject* find(std::string_view name) const;

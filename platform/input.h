@@ -34,7 +34,9 @@ public:
         return !(catcher_ && catcher_(true));
     }
     // `catcher(take)` says whether it is open, and when `take` acts on the key. Null: none.
-    void setBackKeyCatcher(std::function<bool(bool take)> catcher) { catcher_ = std::move(catcher); }
+    void setBackKeyCatcher(std::function<bool(bool take)> catcher) {
+        catcher_ = std::move(catcher);
+    }
     bool spaceReleased() const { return space_; }    // a keyboard's space key went up
     Vec2 pointerScreen() const { return pointer_; }  // where the pointer is (or was last)
     bool pointerHeld() const { return held_; }

@@ -7,8 +7,8 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "shell/client_id.h"
-#include "shell/slides.h"
 #include "shell/parents_gate.h"
+#include "shell/slides.h"
 
 namespace zorano::shell {
 

@@ -35,7 +35,7 @@ public:
     // has been registered by then. Without a number there (no such text, or nothing typed)
     // nothing is stored or sent.
     void OnSendNumberButtonPressed() override;  // behind the parents' gate and the notice
-    void registerTypedNumber();  // the registration itself, once a parent has agreed
+    void registerTypedNumber();                 // the registration itself, once a parent has agreed
     // This app's page in the market of this build, from the store links of the SlideManager on
     // this object.
     void OpenLinkUpdate();

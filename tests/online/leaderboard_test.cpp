@@ -482,7 +482,7 @@ TEST_F(LeaderBoard, TheBackKeyGoesHome) {
 // The scene's run script, offline: the child's row asks for the profile, the board's form
 // stores it, and the home button returns to the menu.
 TEST(LeaderBoardScene, ItsRunScriptFillsTheProfileOfflineAndGoesHome) {
-    Game game;  // no network: every request fails at once
+    Game game;            // no network: every request fails at once
     game.parentAgreed();  // in an earlier run, in the home menu
     game.loadScene("leader board");
     const auto path = game.scenesDir() / "leader-board.run";

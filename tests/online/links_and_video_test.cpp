@@ -293,7 +293,8 @@ TEST_F(LinksAndVideo, LaunchOpensAnInstalledAppOrItsPageOnTheBuildsMarket) {
         game.system().opened.clear();
         game.system().launched.clear();
         game.get<UserBoxManager>("menu").launch(c.app);
-        if (game.gateOpen()) game.passParentsGate();  // no gate for an app or a number the game lacks
+        if (game.gateOpen())
+            game.passParentsGate();  // no gate for an app or a number the game lacks
         if (c.opened.empty()) {
             EXPECT_THAT(game.system().opened, IsEmpty());
         } else {
@@ -325,7 +326,8 @@ TEST_F(LinksAndVideo, TheWhatsAppButtonTakesTheStoredNumberAsDigits) {
         game.prefs().setString("PhoneNumberWhatsapp", c.stored);
         game.system().opened.clear();
         game.get<UserBoxManager>("menu").openWhatsApp();
-        if (game.gateOpen()) game.passParentsGate();  // no gate for an app or a number the game lacks
+        if (game.gateOpen())
+            game.passParentsGate();  // no gate for an app or a number the game lacks
         if (c.opened.empty()) {
             EXPECT_THAT(game.system().opened, IsEmpty());
         } else {

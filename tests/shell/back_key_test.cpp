@@ -69,7 +69,7 @@ TEST(BackKeyTest, EachPopupOfTheHomeMenuClosesByTheBackKeyAndByItsDrawnButton) {
     struct Case {
         const char* opens;  // the button that opens it
         const char* popup;
-        const char* close;  // its drawn close button
+        const char* close;    // its drawn close button
         bool parent = false;  // a parent opens it: the gate and the notice first
     };
     const Case cases[] = {
