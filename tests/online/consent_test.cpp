@@ -126,7 +126,9 @@ TEST_F(Consent, TheBoardShowsTheNicknameUnlessTheParentChoseTheName) {
         if (c.agreed) game.parentAgreed(c.showName);
         play("leader board");
         EXPECT_EQ(game.shown("Canvas/thisUser"), c.ownRow);
-        if (c.ownRow) EXPECT_EQ(ownRow(), c.shows);
+        if (c.ownRow) {
+            EXPECT_EQ(ownRow(), c.shows);
+        }
         EXPECT_FALSE(game.shown("Canvas/profile form")) << "no form offered";
     }
 }

@@ -112,7 +112,9 @@ TEST_F(GateTest, AnswersAndWaysOut) {
         c.act(*this);
         EXPECT_EQ(opened(), c.opened);
         EXPECT_EQ(game.gateOpen(), c.open);
-        if (c.opened) EXPECT_EQ(game.system().opened.back(), "https://maker.example/");
+        if (c.opened) {
+            EXPECT_EQ(game.system().opened.back(), "https://maker.example/");
+        }
         if (c.open) {
             EXPECT_EQ(game.get<Text>("parents gate/window/board/note").text().empty(),
                       std::string(c.what) != "a wrong number");
@@ -144,7 +146,9 @@ TEST_F(GateTest, ThreeWrongAnswersCloseItForThirtySecondsOfGameTime) {
         ASSERT_TRUE(game.gateOpen()) << wrong;
         const std::string before = question();
         game.typeOnGate(wrongAnswer());
-        if (wrong < 3) EXPECT_NE(question(), before) << "a new number after a wrong one";
+        if (wrong < 3) {
+            EXPECT_NE(question(), before) << "a new number after a wrong one";
+        }
     }
     EXPECT_FALSE(game.gateOpen());
     EXPECT_FALSE(game.traced("gate \"parents gate\" locked").empty());
