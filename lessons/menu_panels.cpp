@@ -5,6 +5,7 @@
 #include "platform/rtl_text.h"
 #include "platform/scene_refs.h"
 #include "shell/client_id.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::lessons {
 
@@ -95,7 +96,7 @@ void changerIntro::showbox(int witchbox) {
 }
 
 void changerIntro::openurl() {
-    engine().system().openUrl(url);
+    shell::ParentsGate::ask(*this, "website", [this] { engine().system().openUrl(url); });
 }
 
 // A switch is on while its face is visible. Index 0 is the music of the game scenes, which only

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::net {
 
@@ -51,7 +52,7 @@ void ServerRequestsHelper::start() {
 }
 
 void ServerRequestsHelper::OnSendNumberButtonPressed() {
-    sendNumber(typedNumber());
+    shell::ParentsGate::askWithConsent(*this, "phone", [this] { sendNumber(typedNumber()); });
 }
 
 std::string ServerRequestsHelper::typedNumber() const {

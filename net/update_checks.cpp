@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/rtl_text.h"
 #include "platform/ui.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::net {
 
@@ -170,12 +171,15 @@ void ForceUpdate::showPanel() {
 }
 
 void ForceUpdate::buttengoogleplay() {
-    engine().system().openUrl(serviceSettings().GooglePlayPageUrl +
-                              serviceSettings().ApplicationId);
+    shell::ParentsGate::ask(*this, "market", [this] {
+        engine().system().openUrl(serviceSettings().GooglePlayPageUrl +
+                                  serviceSettings().ApplicationId);
+    });
 }
 
 void ForceUpdate::buttenApple() {
-    engine().system().openUrl(serviceSettings().MakerWebsiteUrl);
+    shell::ParentsGate::ask(
+        *this, "website", [this] { engine().system().openUrl(serviceSettings().MakerWebsiteUrl); });
 }
 
 }  // namespace zorano::net

@@ -128,7 +128,7 @@ void contactUs_Manager::Btns(int which) {
 void contactUs_Manager::openStored(const char* key, const char* parameter) {
     engine().analytics().logEvent("contact_us", parameter, 1);
     sayWhenOffline(engine());
-    openAddress(engine(), engine().prefs().getString(key), key);
+    openAddress(*this, engine().prefs().getString(key), key);
 }
 
 void contactUs_Manager::createBox(int kind) {

@@ -64,7 +64,7 @@ void GetLinks::start() {
 
 void GetLinks::openurl(int n) {
     if (n < 1 || n > kLinks) return;
-    openAddress(engine(), field(n), "download button " + std::to_string(n));
+    openAddress(*this, field(n), "download button " + std::to_string(n));
 }
 
 // A failed request keeps the scene's value: a link stored by an earlier run is not used.
@@ -95,7 +95,7 @@ void downloadLink::getlink() {
 }
 
 void downloadLink::OpenURL() {
-    openAddress(engine(), textFromWWW.empty() ? BackUpLink : textFromWWW, "the download button");
+    openAddress(*this, textFromWWW.empty() ? BackUpLink : textFromWWW, "the download button");
 }
 
 Task downloadLink::fetch(std::string url) {

@@ -13,6 +13,7 @@
 #include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/client_id.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::online {
 
@@ -34,7 +35,7 @@ void GiftController::start() {
 }
 
 void GiftController::openLinkGift() {
-    openAddress(engine(), LinkFromWWW, "the gift");
+    openAddress(*this, LinkFromWWW, "the gift");
 }
 
 // A number equal to 1 shows the box, any other number hides it; a word changes nothing.
@@ -121,7 +122,7 @@ void coinController::getcoin() {
     Preferences& prefs = engine().prefs();
     std::string url =
         buildAddress(serviceSettings().LegacyServiceHost, "service/checkCoin.php",
-                     {{"mobile", prefs.getString("myphone")},
+                     {{"mobile", shell::consent::personal(engine(), prefs.getString("myphone"))},
                       {"clientid", clientIdentifier(engine().device().uniqueId, prefs)}});
     startSequence(coinCheck(std::move(url)));
 }

@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::online {
 
@@ -22,6 +23,8 @@ namespace {
 constexpr const char* kYearsOldFrom = " ساله از ";  // "years old, from"
 constexpr const char* kCompleteProfile =
     "اطلاعات کاربری را تکمیل کنید";  // "complete the user information"
+// The child's own row without a parent's choice to show the name.
+constexpr const char* kNickname = "دوست زورانو";  // "Zorano's friend"
 constexpr const char* kOfflineToast =
     "برای دیدن رتبه خود در نفرات برتر اینترنت خود را روشن کنید";  // "turn on the internet to see
                                                                   // your rank"
@@ -93,9 +96,17 @@ void leaderBoardManager::describe(Describe<leaderBoardManager>& d) {
     d.op("OnBlankImageButtonClick", &leaderBoardManager::OnBlankImageButtonClick);
 }
 
+// Without a parent's agreement nothing personal is sent: the menu syncs nothing, and the board
+// is asked for without the child, so it shows without the child's own row.
 void leaderBoardManager::start() {
+    const bool agreed = shell::consent::given(engine());
     const bool complete = profileComplete(engine().prefs());
-    if (complete) startSequence(InitUserData());
+    if (!agreed && !justSetData) {
+        showThisUser = false;
+        startSequence(InitUserData());
+    } else if (complete && agreed) {
+        startSequence(InitUserData());
+    }
     if (justSetData) {
         if (noor) noor->setActive(!complete);
     } else {
@@ -137,6 +148,10 @@ void leaderBoardManager::OpenLeaderBoard() {
 }
 
 void leaderBoardManager::getCityName() {
+    shell::ParentsGate::askWithConsent(*this, "profile", [this] { saveProfileAndSend(); });
+}
+
+void leaderBoardManager::saveProfileAndSend() {
     const char* keys[] = {"childName", "childAge", "city"};
     for (std::size_t i = 0; i < 3; ++i) {
         if (i < info.size() && info[i]) {
@@ -149,7 +164,7 @@ void leaderBoardManager::getCityName() {
 }
 
 void leaderBoardManager::SetData() {
-    startSequence(InitUserData());
+    if (shell::consent::given(engine())) startSequence(InitUserData());
 }
 
 void leaderBoardManager::GoHome() {
@@ -192,11 +207,14 @@ void leaderBoardManager::OnBlankImageButtonClick() {
 
 Task leaderBoardManager::InitUserData() {
     Preferences& prefs = engine().prefs();
+    auto personal = [this, &prefs](const char* key) {
+        return shell::consent::personal(engine(), prefs.getString(key));
+    };
     std::string address = buildAddress(serviceSettings().AccountApiHost, "/api/scores",
-                                       {{"mobile", prefs.getString("phoneNumber")},
-                                        {"name", prefs.getString("childName")},
-                                        {"age", prefs.getString("childAge")},
-                                        {"city", prefs.getString("city")},
+                                       {{"mobile", personal("phoneNumber")},
+                                        {"name", personal("childName")},
+                                        {"age", personal("childAge")},
+                                        {"city", personal("city")},
                                         {"score", std::to_string(prefs.getInt("coins"))},
                                         {"application_id", "1"}});
     WebRequest request = startBuffered(engine(), std::move(address));  // logs the address
@@ -276,8 +294,11 @@ void leaderBoardManager::apply(const nlohmann::json& answer) {
         readMember(entry, "city", city);
         readMember(entry, "score", points);
         devlog::info("leaderBoardManager: server score " + points);
+        if (!shell::consent::given(engine())) return;  // no child asked for: no own row
         if (!justSetData) {
-            setSlot(kOwnDescription, childDescription(name, age, city));
+            setSlot(kOwnDescription, shell::consent::showName(engine())
+                                         ? childDescription(name, age, city)
+                                         : std::string(kNickname));
             setSlot(kOwnScore, points);
         }
         int coins = 0;
@@ -329,7 +350,9 @@ Task leaderBoardManager::menuManager() {
     if (noor) noor->setActive(true);
     co_await seconds(1.5);
     if (showThisUser && thisUser) thisUser->setActive(true);
-    if (!profileComplete(engine().prefs())) {
+    if (!showThisUser) {
+        // the child's own row is not on the board: nothing to complete
+    } else if (!profileComplete(engine().prefs())) {
         setSlot(kOwnPlace, "0");
         setSlot(kOwnScore, "0");
         setSlot(kOwnDescription, kCompleteProfile);

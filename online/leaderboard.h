@@ -64,7 +64,7 @@ public:
     void start() override;
 
     void OpenLeaderBoard();  // the menu's leaderboard button
-    void getCityName();      // the board's own profile form: store it, then send
+    void getCityName();      // the board's own profile form, behind the gate: store it, then send
     void SetData();          // send the score and fetch the board
     void GoHome();           // back to the home menu
     void openCoinBox();      // the coin counter from 0 up to "coins"
@@ -105,6 +105,7 @@ public:
     const PictureBox& pictureBox() const { return picture_; }
 
 private:
+    void saveProfileAndSend();
     Task InitUserData();
     Task menuManager();
     Task ScoreUpdater(unsigned generation);

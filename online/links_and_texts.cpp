@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::online {
 
@@ -57,12 +58,13 @@ std::optional<std::int64_t> phoneDigits(std::string_view stored) {
     return value;
 }
 
-void openAddress(Engine& engine, const std::string& address, std::string_view what) {
+void openAddress(Component& asker, const std::string& address, std::string_view what) {
     if (address.empty()) {
         devlog::info("nothing to open for " + std::string(what));
         return;
     }
-    engine.system().openUrl(address);
+    Engine& engine = asker.engine();
+    shell::ParentsGate::ask(asker, what, [&engine, address] { engine.system().openUrl(address); });
 }
 
 }  // namespace zorano::online

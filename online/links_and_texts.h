@@ -8,6 +8,7 @@
 
 namespace zorano {
 
+class Component;
 class Engine;
 class GameObject;
 class Text;
@@ -33,8 +34,9 @@ std::optional<int> decimalInt(std::string_view body);
 // fit in 64 bits; leading zeros drop out. Nothing for a negative or malformed number.
 std::optional<std::int64_t> phoneDigits(std::string_view stored);
 
-// Hands the address to the system, or logs why nothing was opened when it is empty.
-void openAddress(Engine& engine, const std::string& address, std::string_view what);
+// Hands the address to the system once a parent has passed the gate (asked by `asker`), or
+// logs why nothing was opened when it is empty.
+void openAddress(Component& asker, const std::string& address, std::string_view what);
 
 }  // namespace online
 }  // namespace zorano

@@ -6,6 +6,7 @@
 #include "online/links_and_texts.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "shell/parents_gate.h"
 #include "shell/slides.h"
 
 namespace zorano::online {
@@ -36,8 +37,11 @@ void OtherAppsButtons::launch(int app) {
 }
 
 void OtherAppsButtons::LaunchApp(const std::string& package, const std::string& storeLink) {
-    if (!package.empty() && engine().system().launchApp(package)) return;
-    openAddress(engine(), storeLink, "the market page of " + package);
+    shell::ParentsGate::ask(*this, "other app " + package, [this, package, storeLink] {
+        if (!package.empty() && engine().system().launchApp(package)) return;
+        if (storeLink.empty()) return devlog::info("nothing to open for " + package);
+        engine().system().openUrl(storeLink);
+    });
 }
 
 void OtherAppsButtons::moreAppBtn() {
@@ -51,8 +55,10 @@ void OtherAppsButtons::openWhatsApp() {
         devlog::info("openWhatsApp: no chat number stored: " + stored);
         return;
     }
-    engine().system().openUrl(buildAddress(serviceSettings().WhatsAppChatUrl, "",
-                                           {{"phone", std::to_string(*phone)}, {"text", mytext}}));
+    const std::string address = buildAddress(serviceSettings().WhatsAppChatUrl, "",
+                                             {{"phone", std::to_string(*phone)}, {"text", mytext}});
+    shell::ParentsGate::ask(*this, "whatsapp",
+                            [this, address] { engine().system().openUrl(address); });
 }
 
 }  // namespace zorano::online

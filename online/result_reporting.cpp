@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "shell/client_id.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::online {
 
@@ -49,7 +50,7 @@ void addResultToServer::fillFields() {
         default:
             break;  // the scene's value stays
     }
-    phoneNum = prefs.getString("myphone");
+    phoneNum = shell::consent::personal(engine(), prefs.getString("myphone"));
     devlog::info("addResultToServer: phone " + phoneNum);
     clientID = clientIdentifier(engine().device().uniqueId, prefs);
     FinalResult = std::to_string(prefs.getInt("coins"));

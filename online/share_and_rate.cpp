@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/rtl_text.h"
 #include "platform/ui.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::online {
 
@@ -88,7 +89,7 @@ void ShareAndRate::setBtn() {
 }
 
 void ShareAndRate::OnAndroidTextSharingClick() {
-    startSequence(share());
+    shell::ParentsGate::ask(*this, "share", [this] { startSequence(share()); });
 }
 
 Task ShareAndRate::share() {
@@ -105,8 +106,10 @@ Task ShareAndRate::share() {
 }
 
 void ShareAndRate::RateUs() {
-    sayWhenOffline(engine());
-    engine().system().openUrl("market://details?id=" + applicationId());
+    shell::ParentsGate::ask(*this, "rate", [this] {
+        sayWhenOffline(engine());
+        engine().system().openUrl("market://details?id=" + applicationId());
+    });
 }
 
 // --- Rate prompt ---------------------------------------------------------------------------
@@ -143,6 +146,10 @@ Task myRate::probe(bool due) {
 }
 
 void myRate::rateNow() {
+    shell::ParentsGate::ask(*this, "rate", [this] { rateAfterGate(); });
+}
+
+void myRate::rateAfterGate() {
     devlog::info("clicked");
     if (!internet) {
         engine().system().toast(kNeedsInternet);
@@ -207,9 +214,11 @@ void social::openwhatsapp() {
         devlog::info("social: no support chat number in this build");
         return;
     }
-    engine().system().openUrl(buildAddress(
+    const std::string address = buildAddress(
         "whatsapp://send", "",
-        {{"phone", number}, {"text", "SN" + engine().device().uniqueId + "--->ZORANO"}}));
+        {{"phone", number}, {"text", "SN" + engine().device().uniqueId + "--->ZORANO"}});
+    shell::ParentsGate::ask(*this, "support chat",
+                            [this, address] { engine().system().openUrl(address); });
 }
 
 void social::call() {
@@ -219,7 +228,8 @@ void social::call() {
         devlog::info("social: no support phone number in this build");
         return;
     }
-    engine().system().openUrl("tel://" + number);
+    shell::ParentsGate::ask(*this, "support call",
+                            [this, number] { engine().system().openUrl("tel://" + number); });
 }
 
 // --- Fixed addresses -----------------------------------------------------------------------
@@ -230,7 +240,7 @@ void opensite::describe(Describe<opensite>& d) {
 }
 
 void opensite::OpenMySite() {
-    openAddress(engine(), TargetSite, "the site button");
+    openAddress(*this, TargetSite, "the site button");
 }
 
 void openURLMain::describe(Describe<openURLMain>& d) {
@@ -239,7 +249,7 @@ void openURLMain::describe(Describe<openURLMain>& d) {
 }
 
 void openURLMain::OpenURL() {
-    openAddress(engine(), myurl, "the link button");
+    openAddress(*this, myurl, "the link button");
 }
 
 void Openbazar::describe(Describe<Openbazar>& d) {
@@ -247,7 +257,9 @@ void Openbazar::describe(Describe<Openbazar>& d) {
 }
 
 void Openbazar::OpenURL() {
-    engine().system().openUrl(serviceSettings().PromotedAppPageUrl);
+    shell::ParentsGate::ask(*this, "market", [this] {
+        engine().system().openUrl(serviceSettings().PromotedAppPageUrl);
+    });
 }
 
 }  // namespace zorano::online

@@ -42,7 +42,7 @@ public:
 
     static void describe(Describe<myRate>& d);
     void start() override;  // counts the launch; shows the prompt at `rateAt` when online
-    void rateNow();
+    void rateNow();         // behind the parents' gate
     void rateLater();
 
     int rateAt = 0;
@@ -51,6 +51,7 @@ public:
     bool internet = false;  // internal: the probe found the probe page
 
 private:
+    void rateAfterGate();
     Task probe(bool due);  // due: the count stood at rateAt as this start began
 };
 

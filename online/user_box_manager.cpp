@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "shell/main_app_controller.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::online {
 
@@ -35,7 +36,12 @@ void UserBoxManager::awake() {
     if (engine().sharedInstance<UserBoxManager>() == nullptr) engine().setSharedInstance(this);
 }
 
+// The panel holds the phone step and the profile form: a parent opens it.
 void UserBoxManager::userBtn() {
+    shell::ParentsGate::askWithConsent(*this, "profile", [this] { openPanel(); });
+}
+
+void UserBoxManager::openPanel() {
     if (!UserBox) {
         devlog::error("UserBoxManager: the scene has no profile panel");
         return;
@@ -101,7 +107,7 @@ void UserBoxManager::confirmPhoneNumber() {
     // "manager" with an operation of the same name (the result reporter's) is not it.
     GameObject* manager = engine().find("manager");
     if (auto* controller = manager ? manager->get<shell::MainAppController>() : nullptr) {
-        controller->OnSendNumberButtonPressed();
+        controller->registerTypedNumber();  // the panel was opened through the gate
         return;
     }
     devlog::error("UserBoxManager: no \"manager\" in the scene can register the phone number");

@@ -30,7 +30,8 @@ public:
 
     void awake() override;
 
-    void userBtn();               // opens the panel on the page that fits the stored state
+    void userBtn();               // behind the parents' gate and the notice
+    void openPanel();             // opens the panel on the page that fits the stored state
     void nextBtnLogin(int step);  // 1: on from the phone step; 2: save the form
     void confirmPhoneNumber();    // the phone registration of the object named "manager"
 

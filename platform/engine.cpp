@@ -573,6 +573,21 @@ void Engine::keepAcrossLoads(GameObject& object) {
     traceLine("keep", root, "");
 }
 
+GameObject* Engine::addKeptSection(const std::string& name) {
+    auto section = buildScene(name, nullptr, "");
+    if (!section || section->roots.empty()) return nullptr;
+    GameObject* first = section->roots.front();
+    for (auto& o : section->objects) o->kept_ = true;
+    for (auto* r : section->roots) kept_->roots.push_back(r);
+    for (auto& o : section->objects) kept_->objects.push_back(std::move(o));
+    kept_->dirty = true;
+    traceLine("keep", first, "");
+    kept_->rebuild();
+    for (auto* o : std::vector<GameObject*>(kept_->order))
+        if (o->kept_ && !o->destroyed() && o->activeInHierarchy()) awakeObject(*o);
+    return first;
+}
+
 void Engine::destroy(GameObject& object) {
     if (object.destroyed_) return;
     std::function<void(GameObject*)> mark = [&](GameObject* o) {

@@ -140,7 +140,11 @@ public:
     bool loadFromText(const std::string& name, const std::string& json, const std::string& label);
     const std::string& lastLoadError() const { return lastLoadError_; }
     void keepAcrossLoads(GameObject& object);  // the object's root survives every later load
-    void destroy(GameObject& object);          // hidden now, freed at the end of the frame
+    // Builds the objects of the scene file `name` beside the active scene's, kept across loads
+    // (a piece of screen that many scenes share); its references stay inside it. Null when the
+    // file cannot be loaded (logged, with the loader's message).
+    GameObject* addKeptSection(const std::string& name);
+    void destroy(GameObject& object);  // hidden now, freed at the end of the frame
 
     // Objects.
     GameObject* find(std::string_view name) const;

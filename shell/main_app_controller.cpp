@@ -8,6 +8,7 @@
 #include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/client_id.h"
+#include "shell/parents_gate.h"
 #include "shell/slides.h"
 
 namespace zorano::shell {
@@ -123,6 +124,14 @@ Task MainAppController::accountInit(std::string address) {
 }
 
 void MainAppController::OnSendNumberButtonPressed() {
+    ParentsGate::askWithConsent(*this, "phone", [this] { registerTypedNumber(); });
+}
+
+void MainAppController::registerTypedNumber() {
+    if (!consent::given(engine())) {
+        devlog::warning("phone registration: no parent has agreed to the notice, nothing sent");
+        return;
+    }
     GameObject* o = engine().find("phone number");
     const Text* phone = o ? o->get<Text>() : nullptr;
     if (!phone || phone->text().empty()) {
@@ -173,7 +182,8 @@ void MainAppController::OpenLinkUpdate() {
                         std::to_string(application_id));
         return;
     }
-    engine().system().openUrl(list[static_cast<std::size_t>(entry)]);
+    const std::string address = list[static_cast<std::size_t>(entry)];
+    ParentsGate::ask(*this, "market", [this, address] { engine().system().openUrl(address); });
 }
 
 void MainAppController::QuitGame() {
@@ -213,7 +223,7 @@ void MainAppController::openStoredLink(const char* key) {
         devlog::info(std::string("no ") + key + " to open");
         return;
     }
-    engine().system().openUrl(link);
+    ParentsGate::ask(*this, key, [this, link] { engine().system().openUrl(link); });
 }
 
 }  // namespace zorano::shell

@@ -34,7 +34,8 @@ public:
     // 1.5 s later the set-phone request, and 5 s after that the timeout text unless the number
     // has been registered by then. Without a number there (no such text, or nothing typed)
     // nothing is stored or sent.
-    void OnSendNumberButtonPressed() override;
+    void OnSendNumberButtonPressed() override;  // behind the parents' gate and the notice
+    void registerTypedNumber();                 // the registration itself, once a parent has agreed
     // This app's page in the market of this build, from the store links of the SlideManager on
     // this object.
     void OpenLinkUpdate();

@@ -4,6 +4,7 @@
 #include "shell/level_openers.h"
 #include "shell/main_app_controller.h"
 #include "shell/name_form.h"
+#include "shell/parents_gate.h"
 #include "shell/progress_loaders.h"
 #include "shell/save_notice.h"
 #include "shell/screen_adaptation.h"
@@ -36,6 +37,8 @@ void registerComponents(ComponentRegistry& r) {
     r.add<loadscene>("loadscene");
     r.add<MainAppController>("MainAppController");
     r.add<OpenLevel>("OpenLevel");
+    r.add<ParentsGate>("ParentsGate");
+    r.add<parentsBox>("parentsBox");
     r.add<playatfirst>("playatfirst");
     r.add<resetscene>("resetscene");
     r.add<savename>("savename");

@@ -94,7 +94,12 @@ TEST(PhoneKeypads, ShowTheNumberInTheKeypadsDigitsAndNoCountBesideIt) {
              g.object("Canvas/slide 1").setActive(false);
              g.object("Canvas/login 1").setActive(true);
          }},
-        {"intro2", "Canvas/profile panel/phone step", [](Game& g) { g.click("Canvas/profile"); }},
+        {"intro2", "Canvas/profile panel/phone step",
+         [](Game& g) {
+             g.click("Canvas/profile");  // a parent: the gate, then the notice
+             g.passParentsGate();
+             g.agreeToNotice();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

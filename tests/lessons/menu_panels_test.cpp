@@ -221,6 +221,7 @@ TEST(ChangerIntroTest, OpenurlAsksTheSystemToOpenTheAddress) {
     Game game;
     game.load(menuScene());
     menu(game).openurl();
+    game.passParentsGate();
     EXPECT_EQ(game.system().opened, std::vector<std::string>{"https://example.org/zorano"});
 }
 

@@ -76,6 +76,7 @@ protected:
         serviceSettings().ConnectivityProbeUrl = server.httpUrl("/probe");
         server.answer(kInitPath, {.body = initBody({"200"})});
         server.answer(kSetPhonePath, {.body = setPhoneBody({"200"})});
+        game.parentAgreed();  // registration as a parent agreed to it
     }
     std::vector<ReceivedRequest> requestsTo(const std::string& path) const {
         std::vector<ReceivedRequest> found;
@@ -216,8 +217,10 @@ TEST_F(AccountTest, AConfirmWithoutANumberFieldKeepsTheStoredNumberAndSendsNothi
     ASSERT_EQ(game.engine().activeSceneName(), "intro2");
     game.prefs().setString("phoneNumber", "09121234567");
     game.click("Canvas/profile");
+    if (game.gateOpen()) game.passParentsGate();
     ASSERT_TRUE(game.shown("Canvas/profile panel/phone step"));
     game.click("Canvas/profile panel/phone step/confirm");
+    if (game.gateOpen()) game.passParentsGate();
     ASSERT_TRUE(settle(game));
     game.advance(7);
     ASSERT_TRUE(settle(game));
@@ -229,6 +232,7 @@ TEST_F(AccountTest, AConfirmWithoutANumberFieldKeepsTheStoredNumberAndSendsNothi
     game.load(R"({"objects": [{"name": "phone number", "components": [{"type": "Text"}]},
                               {"name": "response", "components": [{"type": "Text", "text": "-"}]}]})");
     game.engine().sharedInstance<shell::MainAppController>()->OnSendNumberButtonPressed();
+    if (game.gateOpen()) game.passParentsGate();
     ASSERT_TRUE(settle(game));
     game.advance(7);
     ASSERT_TRUE(settle(game));
@@ -268,6 +272,7 @@ protected:
         EXPECT_TRUE(game.shown("Canvas/login 1/sabt shomare"));
         const double pressed = game.now();
         game.click("Canvas/login 1/sabt shomare");
+        if (game.gateOpen()) game.passParentsGate();
         return pressed;
     }
     std::string response() { return game.get<Text>("Canvas/login 1/response").text(); }
@@ -322,6 +327,7 @@ TEST_F(RegistrationTest, TheAnswerHidesTheSendButtonAndTheFirstNextButtonItself)
     ASSERT_TRUE(game.shown("Canvas/login 1/sabt shomare"));
     game.object("Canvas/login 1/nextBtn").setActive(true);
     game.engine().sharedInstance<shell::MainAppController>()->OnSendNumberButtonPressed();
+    if (game.gateOpen()) game.passParentsGate();
     ASSERT_TRUE(settle(game));
     game.advance(1.52);
     ASSERT_TRUE(settle(game));

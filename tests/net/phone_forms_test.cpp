@@ -35,6 +35,7 @@ protected:
         serviceSettings().LegacyServiceHost = server.httpBase() + "/";
         server.answer(kAddPhonePath, {.body = "saved"});
         game.device().uniqueId = "abc";
+        game.parentAgreed();  // the forms as a parent agreed to them
         game.device().reachability = Reachability::carrier;
     }
     std::vector<std::string> mobilesSent() const {
@@ -88,6 +89,7 @@ TEST_F(SecondPhoneFormTest, OfflineTheFormSendsNothingByItself) {
 
     // Its button still sends; with "send" not 1 the send is not counted under "phoneee".
     game.get<net::ServerRequestsHelper>("form").OnSendNumberButtonPressed();
+    game.passParentsGate();
     ASSERT_TRUE(settle(game));
     EXPECT_THAT(mobilesSent(), ElementsAre("0912 345=6"));
     EXPECT_EQ(game.prefs().getString("myphone"), "0912 345=6");
@@ -99,6 +101,7 @@ TEST_F(SecondPhoneFormTest, TheButtonSendsTheTypedNumberAndFailuresAreOnlyLogged
     game.load(kSecondForm);
     game.get<Text>("typed").setText("+98 912 & 1");
     game.get<net::ServerRequestsHelper>("form").OnSendNumberButtonPressed();
+    game.passParentsGate();
     ASSERT_TRUE(settle(game));
     EXPECT_THAT(mobilesSent(), ElementsAre("+98 912 & 1"));
     EXPECT_EQ(game.prefs().getString("myphone"), "+98 912 & 1");
@@ -107,11 +110,13 @@ TEST_F(SecondPhoneFormTest, TheButtonSendsTheTypedNumberAndFailuresAreOnlyLogged
     server.answer(kAddPhonePath, {.status = 500, .body = "db down"});
     LogCapture log;
     game.get<net::ServerRequestsHelper>("form").OnSendNumberButtonPressed();
+    game.passParentsGate();
     ASSERT_TRUE(settle(game));
     EXPECT_TRUE(log.has("addPhone: the service answered", "db down"));
     RefusingPort refusing;
     serviceSettings().LegacyServiceHost = refusing.url("/");
     game.get<net::ServerRequestsHelper>("form").OnSendNumberButtonPressed();
+    game.passParentsGate();
     ASSERT_TRUE(settle(game));
     EXPECT_TRUE(log.has("addPhone: not sent", ""));
     EXPECT_EQ(game.prefs().getString("myphone"), "+98 912 & 1");

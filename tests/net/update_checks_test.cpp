@@ -277,7 +277,9 @@ TEST_F(StartScreenTest, TheUpdateButtonsOpenTheMarketPageAndTheWebsite) {
     game.load(kUpdatePanel);
     auto& update = game.get<net::ForceUpdate>("update");
     update.buttengoogleplay();
+    game.passParentsGate();
     update.buttenApple();
+    game.passParentsGate();
     EXPECT_THAT(game.system().opened,
                 ElementsAre("https://play.example.test/details?id=me.example.game",
                             "https://maker.example.test/"));
@@ -301,6 +303,7 @@ TEST(UpdateBoxTest, TheMarketButtonOpensThisAppsPageInTheMarketOfTheBuild) {
            "myLinkBazar": ["bazaar/1", "bazaar/2"], "MylinkMyket": ["myket/1", "myket/2"]}]}]})");
         game.prefs().setInt("store", c.store);
         game.get<shell::MainAppController>("manager").OpenLinkUpdate();
+        if (c.opened) game.passParentsGate();
         if (c.opened) {
             EXPECT_THAT(game.system().opened, ElementsAre(c.opened));
         } else {

@@ -27,6 +27,7 @@ protected:
         serviceSettings().AccountApiHost = server.httpsBase();
         serviceSettings().ConnectivityProbeUrl = server.httpUrl(kProbePath);
         server.answer(kProbePath, {.body = "<html>online</html>"});
+        game.parentAgreed();  // the board as a parent agreed to it, the name shown
     }
 
     // Frames of no game time until no transfer is left (the wall-clock bound only keeps a

@@ -130,6 +130,7 @@ TEST_F(ContactPage, TheLinkButtonsOpenTheStoredLinksAndCountThePress) {
         game.system().opened.clear();
         game.analytics().events.clear();
         page().Btns(c.id);
+        if (!c.opened.empty()) game.passParentsGate();
         if (c.opened.empty()) {
             EXPECT_THAT(game.system().opened, IsEmpty());
         } else {

@@ -93,6 +93,7 @@ TEST_F(GiftBox, TextsCaptionAndLinkComeFromTheService) {
     EXPECT_EQ(game.get<Text>("Canvas/gift/button").text(), "get it");
     EXPECT_EQ(game.get<GiftController>("gifts").LinkFromWWW, "https://gift.example/book");
     game.click("Canvas/gift/button");
+    game.passParentsGate();
     EXPECT_THAT(game.system().opened, ::testing::ElementsAre("https://gift.example/book"));
 }
 
@@ -147,6 +148,7 @@ TEST_F(GiftBox, ALinkEndingInALineBreakIsTheSameAddressAndOpens) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(game.get<GiftController>("gifts").LinkFromWWW, "https://gift.example/book");
     game.click("Canvas/gift/button");
+    game.passParentsGate();
     EXPECT_THAT(game.system().opened, ::testing::ElementsAre("https://gift.example/book"));
 }
 
@@ -269,6 +271,7 @@ TEST_F(CoinCounter, TheServersCountReplacesTheLocalOneWhenItIsANumber) {
         server.answer("/service/checkCoin.php", c.check);
         game.prefs().setInt("coins", 42);
         game.prefs().setString("myphone", "+98 912");
+        game.parentAgreed();  // the phone goes with the check only then
         game.load(coinScene(false, true));
         game.frames(1);
         EXPECT_EQ(shownCount(), "۴۲");

@@ -378,6 +378,7 @@ TEST_F(LeaderBoard, OpenedWithoutAProfileTheChildsRowAsksForIt) {
     game.type("Canvas/profile form/age", "5");
     game.type("Canvas/profile form/city", "تهران");
     game.click("Canvas/profile form/send");
+    game.passParentsGate();
     settle();
     EXPECT_EQ(game.prefs().getString("city"), "تهران");
     ASSERT_EQ(server.requestCount(), 1u);
@@ -461,6 +462,7 @@ TEST_F(LeaderBoard, TheMenuButtonOpensTheBoardOrThePanelAndToastsWhenOffline) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game.prefs().deleteAll();
+        game.parentAgreed();
         if (c.profile) storeProfile("سارا", "5", "تهران");
         serviceSettings().ConnectivityProbeUrl =
             server.httpUrl(c.online ? kProbePath : "/probe-down");
@@ -469,6 +471,7 @@ TEST_F(LeaderBoard, TheMenuButtonOpensTheBoardOrThePanelAndToastsWhenOffline) {
         settle();
         game.system().toasts.clear();
         game.click("Canvas/leaderboard");
+        if (game.gateOpen()) game.passParentsGate();  // the profile panel, with no profile
         game.frames(1);
         settle();
         EXPECT_EQ(game.engine().activeSceneName(), c.scene);
@@ -507,7 +510,8 @@ TEST_F(LeaderBoard, TheBackKeyGoesHome) {
 // The scene's run script, offline: the child's row asks for the profile, the board's form
 // stores it, and the home button returns to the menu.
 TEST(LeaderBoardScene, ItsRunScriptFillsTheProfileOfflineAndGoesHome) {
-    Game game;  // no network: every request fails at once
+    Game game;            // no network: every request fails at once
+    game.parentAgreed();  // in an earlier run, in the home menu
     game.loadScene("leader board");
     const auto path = game.scenesDir() / "leader-board.run";
     std::ifstream in(path);

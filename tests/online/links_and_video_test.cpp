@@ -63,6 +63,7 @@ TEST_F(LinksAndVideo, EachDownloadButtonOpensItsFetchedLinkOrItsSceneValue) {
         SCOPED_TRACE(n);
         game.system().opened.clear();
         game.get<GetLinks>("links").openurl(n);
+        game.passParentsGate();
         EXPECT_THAT(game.system().opened, ElementsAre(address));
     }
     EXPECT_EQ(game.prefs().getString("link1"), "https://get.example/one");
@@ -83,7 +84,10 @@ TEST_F(LinksAndVideo, OfflineEveryButtonOpensItsSceneValueEvenWithALinkStoredEar
     }
     game.load(kLinksScene);
     ASSERT_TRUE(settle());
-    for (int n = 1; n <= 8; ++n) game.get<GetLinks>("links").openurl(n);
+    for (int n = 1; n <= 8; ++n) {
+        game.get<GetLinks>("links").openurl(n);
+        game.passParentsGate();
+    }
     ASSERT_EQ(game.system().opened.size(), 8u);
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(game.system().opened[n - 1], "https://scene.example/" + std::to_string(n));
@@ -116,9 +120,11 @@ TEST_F(LinksAndVideo, TheSingleDownloadButtonFallsBackToItsBackup) {
         game.load(scene);
         game.system().opened.clear();
         game.get<online::downloadLink>("download").OpenURL();  // before getlink has run
+        game.passParentsGate();
         game.get<online::downloadLink>("download").getlink();
         ASSERT_TRUE(settle());
         game.get<online::downloadLink>("download").OpenURL();
+        game.passParentsGate();
         EXPECT_THAT(game.system().opened, ElementsAre("https://backup.example/app", c.opens));
     }
 }
@@ -288,6 +294,8 @@ TEST_F(LinksAndVideo, LaunchOpensAnInstalledAppOrItsPageOnTheBuildsMarket) {
         game.system().opened.clear();
         game.system().launched.clear();
         game.get<UserBoxManager>("menu").launch(c.app);
+        if (game.gateOpen())
+            game.passParentsGate();  // no gate for an app or a number the game lacks
         if (c.opened.empty()) {
             EXPECT_THAT(game.system().opened, IsEmpty());
         } else {
@@ -319,6 +327,8 @@ TEST_F(LinksAndVideo, TheWhatsAppButtonTakesTheStoredNumberAsDigits) {
         game.prefs().setString("PhoneNumberWhatsapp", c.stored);
         game.system().opened.clear();
         game.get<UserBoxManager>("menu").openWhatsApp();
+        if (game.gateOpen())
+            game.passParentsGate();  // no gate for an app or a number the game lacks
         if (c.opened.empty()) {
             EXPECT_THAT(game.system().opened, IsEmpty());
         } else {

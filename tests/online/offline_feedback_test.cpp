@@ -48,6 +48,7 @@ TEST(OfflineFeedback, EveryButtonThatNeedsTheInternetSaysSo) {
             game.advance(0.2);
             game.system().toasts.clear();
             game.click(c.button);
+            if (game.gateOpen()) game.passParentsGate();  // what leaves the game asks a parent
             game.frames(2);
             if (online && std::string(c.button) != "Canvas/ratePrompt/now") {
                 EXPECT_THAT(game.system().toasts, IsEmpty());

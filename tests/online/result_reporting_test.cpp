@@ -70,6 +70,7 @@ TEST_F(ResultReporting, StartSendsOneReportWithTheKeysInOrder) {
     game.prefs().setInt("coins", 120);
     game.prefs().setInt("adscount", 3);
     game.prefs().setString("myphone", "+98 912 & 345=6");
+    game.parentAgreed();  // the phone goes with the report only then
     game.load(kReporterScene);
     ASSERT_TRUE(reportsDone(1));
     game.frames(10);
@@ -141,6 +142,7 @@ TEST_F(ResultReporting, ButtonsSendAgainWithTheFieldsAsFilledAtStart) {
     game.device().uniqueId = "abc";
     game.prefs().setInt("coins", 40);
     game.prefs().setString("myphone", "+989121234567");
+    game.parentAgreed();  // the phone goes with the report only then
     LogCapture log;
     game.loadScene("result");
     game.frames(1);

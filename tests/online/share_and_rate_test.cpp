@@ -60,6 +60,7 @@ TEST_F(ShareRateSupport, TheShareSheetCarriesTheBuildsMarketPageAfterFourSeconds
         for (const double at : {3.9, 4.1}) {
             game.advanceTo(game.now() + at - (texts.empty() ? 0 : 3.9));
             game.click("Canvas/shareButton");
+            game.passParentsGate();
             EXPECT_THAT(game.system().activities, ::testing::SizeIs(texts.size()))
                 << "the sheet opens at the end of the frame";
             game.frames(1);
@@ -78,6 +79,7 @@ TEST_F(ShareRateSupport, TheShareSheetCarriesTheBuildsMarketPageAfterFourSeconds
         EXPECT_EQ(texts[1], kSubject + " \n" + " " + kLinkFollows + c.page);
     }
     game.click("Canvas/rateButton");
+    game.passParentsGate();
     EXPECT_THAT(game.system().opened, ElementsAre("market://details?id=com.maker.zorano"));
 }
 
@@ -97,6 +99,7 @@ TEST_F(ShareRateSupport, ThePromptShowsFromTheSixthStartUntilAnswered) {
         EXPECT_EQ(game.prefs().getInt("rating"), 5);
     }
     game.click("Canvas/ratePrompt/now");
+    game.passParentsGate();
     EXPECT_EQ(game.prefs().getInt("rating"), myRate::kRated);
     EXPECT_FALSE(promptShown());
     for (int run = 8; run <= 10; ++run) {
@@ -125,6 +128,7 @@ TEST_F(ShareRateSupport, LaterRestartsTheCountAndOfflineThePromptWaits) {
         EXPECT_FALSE(promptShown());
         EXPECT_EQ(game.prefs().getInt("rating"), 5);
         rate().rateNow();
+        game.passParentsGate();
         EXPECT_EQ(game.prefs().getInt("rating"), 5) << "offline, rating does nothing";
         EXPECT_THAT(game.system().opened, IsEmpty());
         EXPECT_THAT(game.system().activities, IsEmpty());
@@ -150,6 +154,7 @@ TEST_F(ShareRateSupport, RatingGoesToTheMarketTheSceneNames) {
         ASSERT_TRUE(promptShown());
         rate().mystore = c.store;
         rate().rateNow();
+        game.passParentsGate();
         if (c.opened.empty()) {
             EXPECT_THAT(game.system().opened, IsEmpty());
         } else {
@@ -233,6 +238,7 @@ TEST_F(ShareRateSupport, TheSupportAndPageButtonsOpenTheirAddresses) {
     for (const char* button : {"Canvas/support/send/whatsapp", "Canvas/support/send/call",
                                "Canvas/siteButton", "Canvas/linkButton", "Canvas/bazaarButton"}) {
         game.click(button);
+        game.passParentsGate();
     }
     EXPECT_THAT(
         game.system().opened,

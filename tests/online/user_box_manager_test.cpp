@@ -64,11 +64,13 @@ TEST_F(ProfilePanel, OpensOnThePageThatFitsWhatIsStored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game.prefs().deleteAll();
+        game.parentAgreed();
         game.prefs().setInt("init phone", c.initPhone);
         storeProfile("سارا", "5", c.city);
         openMenu();
         EXPECT_FALSE(game.shown(kPanel));
         game.click("Canvas/profile");
+        game.passParentsGate();
         EXPECT_TRUE(game.shown(kPanel));
         EXPECT_EQ(pagesShown(), c.pages);
         EXPECT_EQ(panelPromptPlays(), c.panelPrompt);
@@ -83,6 +85,7 @@ TEST_F(ProfilePanel, TheCardShowsTheStoredProfile) {
     storeProfile("سارا", "۵", "تهران");
     openMenu();
     game.click("Canvas/profile");
+    game.passParentsGate();
     EXPECT_EQ(game.get<Text>(kCard + "client code").text(), "SNabc123");
     EXPECT_EQ(game.get<Text>(kCard + "phone").text(), "09121234567");
     EXPECT_EQ(given(kCard + "name"), "سارا");
@@ -95,6 +98,7 @@ TEST_F(ProfilePanel, TheCardShowsTheStoredProfile) {
 TEST_F(ProfilePanel, TheButtonsMoveOnAndTheFormIsStored) {
     openMenu();
     game.click("Canvas/profile");
+    game.passParentsGate();
     ASSERT_TRUE(panelPromptPlays());
     game.click("Canvas/profile panel/phone step/next");
     EXPECT_FALSE(panelPromptPlays());
@@ -116,6 +120,7 @@ TEST_F(ProfilePanel, TheButtonsMoveOnAndTheFormIsStored) {
     // With a profile stored, the phone step's button goes straight to the card.
     game.click(kCard + "close");
     game.click("Canvas/profile");  // "init phone" is still 0: the phone step again
+    game.passParentsGate();
     EXPECT_EQ(pagesShown(), (std::vector<bool>{true, false, false}));
     game.get<online::RtlText>(kCard + "city").setText("");
     game.click("Canvas/profile panel/phone step/next");
@@ -143,6 +148,7 @@ TEST_F(ProfilePanel, ThePhoneStepRegistersTheNumberTypedOnItsKeypad) {
     game.advanceTo(5.6);
     ASSERT_EQ(game.engine().activeSceneName(), "intro2");
     game.click("Canvas/profile");
+    game.passParentsGate();
     const std::string step = kPages[0] + "/";
     ASSERT_TRUE(game.shown(step + "my keyboard"));
     EXPECT_FALSE(game.shown(step + "confirm")) << "nothing typed yet";
@@ -194,6 +200,7 @@ TEST_F(ProfilePanel, ConfirmAsksTheManagerAndTheFirstPanelIsShared) {
     EXPECT_FALSE(game.traced("register the phone number").empty());
 
     game.get<online::leaderBoardManager>("sync").OpenLeaderBoard();
+    game.passParentsGate();
     EXPECT_TRUE(game.shown("panel"));
     EXPECT_FALSE(game.shown("other panel"));
 
@@ -201,6 +208,7 @@ TEST_F(ProfilePanel, ConfirmAsksTheManagerAndTheFirstPanelIsShared) {
     game.load(R"({"objects": [{"name": "box", "components": [{"type": "UserBoxManager"}]}]})");
     game.get<UserBoxManager>("box").confirmPhoneNumber();
     game.get<UserBoxManager>("box").userBtn();
+    game.passParentsGate();
     EXPECT_FALSE(game.traced("register the phone number").empty());
 }
 

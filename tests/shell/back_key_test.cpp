@@ -69,12 +69,14 @@ TEST(BackKeyTest, EachPopupOfTheHomeMenuClosesByTheBackKeyAndByItsDrawnButton) {
     struct Case {
         const char* opens;  // the button that opens it
         const char* popup;
-        const char* close;  // its drawn close button
+        const char* close;    // its drawn close button
+        bool parent = false;  // a parent opens it: the gate and the notice first
     };
     const Case cases[] = {
         {"Canvas/boxes/help button", "Canvas/boxes/help", "Canvas/boxes/help/close"},
         {"Canvas/boxes/parents button", "Canvas/boxes/parents", "Canvas/boxes/parents/close"},
-        {"Canvas/profile", "Canvas/profile panel", "Canvas/profile panel/phone step/close"},
+        {"Canvas/profile", "parents gate/window", "parents gate/window/board/close"},
+        {"Canvas/profile", "Canvas/profile panel", "Canvas/profile panel/phone step/close", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.popup);
@@ -83,6 +85,10 @@ TEST(BackKeyTest, EachPopupOfTheHomeMenuClosesByTheBackKeyAndByItsDrawnButton) {
             game.loadScene("intro2");
             game.advance(2);  // the curtain has opened
             game.click(c.opens);
+            if (c.parent) {
+                game.passParentsGate();
+                game.agreeToNotice();
+            }
             game.advance(0.5);
             ASSERT_TRUE(game.shown(c.popup));
             if (byKey)

@@ -140,6 +140,7 @@ TEST_F(SlidesTest, TheGiftBoxOpensWithItsInnerButtonAndTheLinksOpenWhenSent) {
     EXPECT_TRUE(game.shown("Canvas/btnGift/gift box"));
     EXPECT_TRUE(game.shown("Canvas/btnGift/gift box/Button_gift"));
     game.click("Canvas/btnGift/gift box/Button_gift");
+    game.passParentsGate();
     game.get<shell::SlideManager>("Canvas/slide 3").manager->openLinkVideo();  // none sent yet
     EXPECT_THAT(game.system().opened, ElementsAre("https://zorano.example/gift"));
 }

@@ -10,6 +10,7 @@
 #include "platform/render.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/ui.h"
+#include "shell/parents_gate.h"
 
 namespace zorano::testing {
 
@@ -153,6 +154,45 @@ void Game::click(const std::string& path) {
         return;
     }
     b->click();
+}
+
+bool Game::gateOpen() {
+    GameObject* window = engine_->findPath("parents gate/window");
+    return window && window->activeInHierarchy();
+}
+
+std::string Game::gateAnswer() {
+    if (!gateOpen()) {
+        ADD_FAILURE() << "no parents' gate is open\n" << traceText();
+        return {};
+    }
+    const std::string asked = get<Text>("parents gate/window/board/question").text();
+    for (int n = 1; n <= 999; ++n)
+        if (shell::persianNumberWords(n) == asked) return std::to_string(n);
+    ADD_FAILURE() << "the gate asks no number: " << asked;
+    return {};
+}
+
+void Game::typeOnGate(const std::string& digits) {
+    for (char d : digits) click(std::string("parents gate/window/board/keys/key ") + d);
+}
+
+void Game::passParentsGate() {
+    typeOnGate(gateAnswer());
+}
+
+void Game::agreeToNotice(bool showName) {
+    if (!shown("parents gate/notice")) {
+        ADD_FAILURE() << "the notice is not shown\n" << traceText();
+        return;
+    }
+    if (shown("parents gate/notice/board/show name/on") != showName)
+        click("parents gate/notice/board/show name");
+    click("parents gate/notice/board/agree");
+}
+
+void Game::parentAgreed(bool showName) {
+    shell::consent::record(*engine_, showName);
 }
 
 void Game::type(const std::string& path, const std::string& text) {

@@ -73,6 +73,16 @@ public:
     void back();
     void click(const std::string& path);
     void type(const std::string& path, const std::string& text);
+    // The parents' gate, passed as a parent passes it: the number it asks for, read from its
+    // words and typed on its keypad. A failure when no gate stands open.
+    void passParentsGate();
+    std::string gateAnswer();  // the digits of the number the open gate asks for
+    void typeOnGate(const std::string& digits);
+    bool gateOpen();
+    // The consent notice, agreed to by its button (with the name shown on the board or not).
+    void agreeToNotice(bool showName = true);
+    // A parent agreed to the notice in an earlier run (the stored agreement).
+    void parentAgreed(bool showName = true);
 
     // Looking.
     GameObject& object(const std::string& path);  // fails the test when missing

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "shell/parents_gate.h"
 #include "tests/support/harness.h"
 #include "tests/window/x_session.h"
 
@@ -107,6 +108,32 @@ public:
     bool waitSince(std::size_t mark, const std::string& text,
                    std::chrono::milliseconds limit = 60s) const {
         return waitFor([&] { return sinceHas(mark, text); }, limit);
+    }
+    // At the parents' gate: a parent reads the number it asks for in words and types its
+    // digits on the gate's keypad; a child types some other number.
+    bool answerGate(bool asParent) {
+        const std::string asked = "text \"parents gate/window/board/question\" \"";
+        std::string words;
+        waitFor(
+            [&] {
+                const std::string t = game_.trace();
+                const std::size_t at = t.rfind(asked);
+                if (at == std::string::npos) return false;
+                const std::size_t from = at + asked.size();
+                words = t.substr(from, t.find('"', from) - from);
+                return true;
+            },
+            10s);
+        int number = 0;
+        for (int n = 1; n <= 999 && !number; ++n)
+            if (shell::persianNumberWords(n) == words) number = n;
+        if (!number) return false;
+        if (!asParent) number = number == 999 ? 998 : number + 1;
+        for (char digit : std::to_string(number)) {
+            const std::string key = std::string("parents gate/window/board/keys/key ") + digit;
+            if (!tapUntil(key, "click " + traced(key), 10s)) return false;
+        }
+        return true;
     }
 
     // The screen's things once they have stood still for a moment.
@@ -250,7 +277,18 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
          popup("Canvas/boxes/parents button", "Canvas/boxes/parents",
                "Canvas/boxes/parents/close")},
         {"", "",
-         popup("Canvas/profile", "Canvas/profile panel", "Canvas/profile panel/phone step/close")},
+         [](Child& c) {
+             // The profile panel is a parent's: the gate, then the notice, agreed to.
+             ASSERT_TRUE(c.tapUntil("Canvas/profile", "show \"parents gate/window\""));
+             const std::size_t passed = c.mark();
+             ASSERT_TRUE(c.answerGate(true)) << describe(c.screen());
+             ASSERT_TRUE(
+                 c.tapUntil("parents gate/notice/board/agree", "gate \"parents gate\" agreed"));
+             ASSERT_TRUE(c.waitSince(passed, "show \"Canvas/profile panel\"", 10s));
+             c.settledScreen();
+             ASSERT_TRUE(c.tapUntil("Canvas/profile panel/phone step/close",
+                                    "hide \"Canvas/profile panel\""));
+         }},
         {"", "",
          [](Child& c) {
              ASSERT_TRUE(c.tapUntil("Canvas/tabs/settings", "click Canvas/tabs/settings"));
@@ -323,14 +361,36 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
         {"Canvas/panels/home/result", "result",
          [](Child& c) { EXPECT_TRUE(c.tapUntil("Canvas/sendAgain", "click Canvas/sendAgain")); }},
         {"Canvas/online/gifts", "gifts", look},
-        {"Canvas/online/links", "links", look},
+        {"Canvas/online/links", "links",
+         [](Child& c) {
+             // A child's taps on a download button: the gate, wrong numbers, its close button.
+             ASSERT_TRUE(c.tapUntil("Canvas/download1", "show \"parents gate/window\""));
+             const std::size_t wrong = c.mark();
+             ASSERT_TRUE(c.answerGate(false));
+             EXPECT_TRUE(c.waitSince(wrong, "gate \"parents gate\" wrong", 10s));
+             c.settledScreen();
+             ASSERT_TRUE(
+                 c.tapUntil("parents gate/window/board/close", "hide \"parents gate/window\""));
+             EXPECT_FALSE(c.sinceHas(wrong, " open - "));
+             // A parent's: the address is handed on.
+             ASSERT_TRUE(c.tapUntil("Canvas/download1", "show \"parents gate/window\""));
+             const std::size_t right = c.mark();
+             ASSERT_TRUE(c.answerGate(true));
+             EXPECT_TRUE(c.waitSince(right, " open - ", 10s));
+         }},
         {"Canvas/online/contact", "contact", look},
         {"Canvas/online/share", "share", look},
         // Without a child's profile the trophy asks for it first (the board needs the phone
-        // number that registration confirms over the internet).
+        // number that registration confirms over the internet): a parent's, through the gate.
         {"", "",
-         popup("Canvas/leaderboard", "Canvas/profile panel",
-               "Canvas/profile panel/phone step/close")},
+         [](Child& c) {
+             ASSERT_TRUE(c.tapUntil("Canvas/leaderboard", "show \"parents gate/window\""));
+             const std::size_t passed = c.mark();
+             ASSERT_TRUE(c.answerGate(true)) << describe(c.screen());
+             ASSERT_TRUE(c.waitSince(passed, "show \"Canvas/profile panel\"", 10s));
+             ASSERT_TRUE(c.tapUntil("Canvas/profile panel/phone step/close",
+                                    "hide \"Canvas/profile panel\""));
+         }},
         // The child's picture opens who plays; the parents' pop-up opens the child's progress.
         {"Canvas/child", "profiles", look},
         {"", "",

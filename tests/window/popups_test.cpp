@@ -47,6 +47,12 @@ std::vector<sdl::DrawItem> drawn(Engine& engine, int w, int h) {
     return items;
 }
 
+// The profile panel opens for a parent: through the gate and the notice.
+void asParent(Game& g) {
+    g.passParentsGate();
+    g.agreeToNotice();
+}
+
 TEST(HomeMenuPopups, EachStandsAboveTheOfflineNoticeAndEverythingElseUnderIt) {
     struct Case {
         const char* popup;                // the pop-up's object
@@ -55,16 +61,28 @@ TEST(HomeMenuPopups, EachStandsAboveTheOfflineNoticeAndEverythingElseUnderIt) {
     const Case cases[] = {
         {"Canvas/boxes/help", [](Game& g) { g.click("Canvas/boxes/help button"); }},
         {"Canvas/boxes/parents", [](Game& g) { g.click("Canvas/boxes/parents button"); }},
-        {"Canvas/profile panel", [](Game& g) { g.click("Canvas/profile"); }},
         {"Canvas/profile panel",
          [](Game& g) {
              g.click("Canvas/profile");
+             asParent(g);
+         }},
+        {"parents gate/window/board", [](Game& g) { g.click("Canvas/profile"); }},
+        {"parents gate/notice/board",
+         [](Game& g) {
+             g.click("Canvas/profile");
+             g.passParentsGate();
+         }},
+        {"Canvas/profile panel",
+         [](Game& g) {
+             g.click("Canvas/profile");
+             asParent(g);
              g.object("Canvas/profile panel/phone step").setActive(false);
              g.object("Canvas/profile panel/profile form").setActive(true);
          }},
         {"Canvas/profile panel",
          [](Game& g) {
              g.click("Canvas/profile");
+             asParent(g);
              g.object("Canvas/profile panel/phone step").setActive(false);
              g.object("Canvas/profile panel/profile card").setActive(true);
          }},
