@@ -31,8 +31,15 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp ${CONTENT_PICTURES}
           ${CMAKE_SOURCE_DIR}/content/package-lock.json
   COMMENT "Drawing and speaking the game's content into ${CONTENT_DIR}")
+# The Latin letters and signs, for both editions (content/latin_font.py).
+add_custom_command(
+  OUTPUT ${CONTENT_DIR}/fonts/latin.ttf
+  COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/latin_font.py ${CONTENT_DIR}/fonts/latin.ttf
+  DEPENDS ${CMAKE_SOURCE_DIR}/content/latin_font.py ${CONTENT_DIR}/manifest.tsv
+  COMMENT "Writing the Latin font into ${CONTENT_DIR}/fonts")
 add_custom_target(content ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv)
+  DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv
+          ${CONTENT_DIR}/fonts/latin.ttf)
 
 # Where the program looks for its scenes and content (app/asset_paths.cpp).
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/asset_paths.cpp APPEND PROPERTY COMPILE_DEFINITIONS
