@@ -244,17 +244,39 @@
     }
   }
 
-  // ---- Saved state.
+  // ---- Saved state: every file of /data written to IndexedDB in one transaction at once
+  // (IDBFS's own sync, which first reads the whole store, follows to carry deletions), so that a
+  // change survives the browser killed a few milliseconds later.
+  function writeSavedFiles(done) {
+    IDBFS.getDB("/data", (error, db) => {
+      if (error) return done(error);
+      const files = [];
+      const walk = dir => {
+        for (const name of FS.readdir(dir)) {
+          if (name === "." || name === "..") continue;
+          const file = dir + "/" + name;
+          if (FS.isDir(FS.stat(file).mode)) walk(file); else files.push(file);
+        }
+      };
+      walk("/data");
+      const transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      transaction.oncomplete = () => done(null);
+      transaction.onabort = () => done(transaction.error);
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      for (const file of files) IDBFS.loadLocalEntry(file, (e, entry) => { if (!e) store.put(entry, file); });
+      if (transaction.commit) transaction.commit();  // now, not when the frame's task ends
+    });
+  }
   let persisting = false, again = false;
   function persist() {
     if (persisting) { again = true; return; }
     persisting = true;
-    FS.syncfs(false, error => {
+    writeSavedFiles(error => FS.syncfs(false, error2 => {
       persisting = false;
-      if (error) console.warn("zorano: saving to IndexedDB failed:", error);
+      if (error || error2) console.warn("zorano: saving to IndexedDB failed:", error || error2);
       else times.saves = (times.saves || 0) + 1;
       if (again) { again = false; persist(); }
-    });
+    }));
   }
   function saveNow() {
     if (Module._zorano_save_now && Module.calledRun) Module._zorano_save_now();

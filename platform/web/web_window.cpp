@@ -202,6 +202,8 @@ void WebWindow::frame() {
         return;
     }
     engine.frame();
+    // What the frame changed is saved before it is drawn (a tab can be killed at any moment).
+    if (w.afterFrame) w.afterFrame();
     const bool windowChanged = w.input.windowChanged();
     if (windowChanged) w.updateArea();
     if (w.sound) w.sound->sync(engine);
@@ -219,7 +221,6 @@ void WebWindow::frame() {
         }
         w.firstPicture = false;
     }
-    if (w.afterFrame) w.afterFrame();
     const double work = emscripten_get_now() - now;
     ++w.stats.frames;
     w.stats.lastMs = work;

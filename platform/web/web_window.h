@@ -63,7 +63,7 @@ public:
     void setPaused(bool paused);
 
     // Hands the frames to the browser and returns; the engine must outlive the page.
-    // `afterFrame` runs at the end of every frame that ran.
+    // `afterFrame` runs after the game's part of every frame that ran, before its drawing.
     void start(Engine& engine, std::function<void()> afterFrame = {});
     void frame();  // one frame (the browser's callback)
     const FrameStats& stats() const;
