@@ -5,7 +5,8 @@
 // Cases:
 //   FirstSceneAndTouchDrag: the first scene loads and paints (a picture of many colours on the
 //     canvas); lesson L1 opens and a touch drag, through the browser's touch input, carries
-//     its first piece onto its place (the trace says it snapped there).
+//     its first piece onto its place (the trace says it snapped there), and the parrot's praise
+//     plays for its measured length (content/clips.tsv, as on the desktop).
 //   SwitchSurvivesReloadAndOffline: on the home menu a tap turns the menu music off; after a
 //     reload the switch is still off (and the music does not start); with the server gone the
 //     service worker starts the game again, the switch is still off, and the no-internet notice
@@ -189,7 +190,7 @@ async function tap(page, at) {
 }
 
 const cases = {
-  async FirstSceneAndTouchDrag(browser, server) {
+  async FirstSceneAndTouchDrag(browser, server, {content}) {
     const page = await open(browser, server.url);
     await page.waitForLine(/^0\.000 loaded - start$/);
     await firstPicture(page);
@@ -214,6 +215,27 @@ const cases = {
       const snap = await lesson.waitForLine(/ snap pieces\/1 2\.5,1,0$/, 5000);
       console.log(`lesson L1 at ${width}x${height}, device pixel ratio ${scale}: the touch drag placed ` +
                   "the first piece: " + snap);
+      // Each clip that plays to its end plays for the content's measured length, as on the
+      // desktop (not for a length written by hand).
+      if (content) {
+        const measured = new Map(fs.readFileSync(path.join(content, "clips.tsv"), "utf8").trim().split("\n")
+          .slice(1).map(l => l.split("\t")).map(([c, t]) => [c, Number(t)]));
+        const started = new Map();
+        let checked = 0;
+        for (const line of lesson.trace) {
+          const m = /^([\d.]+) (play|ended) (.+) (\S+)$/.exec(line);
+          if (!m || !measured.has(m[4])) continue;
+          const key = m[3] + " " + m[4];
+          if (m[2] === "play") { started.set(key, Number(m[1])); continue; }
+          if (!started.has(key)) continue;
+          const heard = Number(m[1]) - started.get(key);
+          if (heard < measured.get(m[4]) - 0.05)
+            throw new Error(`${key} ended after ${heard.toFixed(3)} s of its measured ${measured.get(m[4])} s`);
+          ++checked;
+        }
+        if (!checked) throw new Error("no clip played to its end in the lesson");
+        console.log(`  ${checked} clips played to their end, each for its measured length`);
+      }
       await lesson.close();
     }
   },
