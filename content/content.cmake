@@ -54,6 +54,9 @@ add_test(NAME content.JoinedForms
 add_test(NAME content.Pronunciation
   COMMAND ${ZORANO_PYTHON} -m unittest -v pronunciation_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+add_test(NAME content.LatinFont
+  COMMAND ${ZORANO_PYTHON} -m unittest -v latin_font_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
 add_test(NAME content.WordPictures
   COMMAND ${ZORANO_PYTHON} -m unittest -v pictures_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
