@@ -4,7 +4,7 @@
 // - bytes before the first picture: what the page fetched (on the wire, gzipped, headers
 //   included) until the game's first picture, on a first visit with an empty cache;
 // - the loading screen's first paint and the game's first picture: milliseconds from the start
-//   of the navigation;
+//   of the navigation, on loopback and on an emulated phone link (1.6 Mbit/s, 150 ms);
 // - lesson frames at a phone's 844x390 at 3 pixels to the page's one: the CPU work of each
 //   frame that drew a new picture in lesson L1, while its pieces come in and a touch drag
 //   carries the first piece, mean and longest, in milliseconds, with the default drawing
@@ -31,15 +31,20 @@ function serve() {
   });
 }
 
-async function firstVisit(url) {
+async function firstVisit(url, slow = false) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});
-    await page.goto(url, {waitUntil: "load"});
-    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+    if (slow) {
+      const cdp = await page.createCDPSession();
+      await cdp.send("Network.emulateNetworkConditions", {offline: false, latency: 150,
+        downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8});
+    }
+    await page.goto(url, {waitUntil: "load", timeout: 120000});
+    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 120000});
     return await page.evaluate(() => {
       const first = window.zoranoTimes.firstPicture;
       const paint = performance.getEntriesByName("first-contentful-paint")[0];
@@ -94,6 +99,7 @@ async function lessonFrames(url, renderer = "webgl") {
   try {
     const visits = [], lessons = [];
     for (let i = 0; i < runs; ++i) visits.push(await firstVisit(url));
+    const phoneLink = await firstVisit(url, true);
     for (let i = 0; i < runs; ++i) lessons.push(await lessonFrames(url));
     const software = [];
     for (let i = 0; i < runs; ++i) software.push(await lessonFrames(url, "software"));
@@ -108,11 +114,13 @@ async function lessonFrames(url, renderer = "webgl") {
       lessonFrameLongestMs: median(lessons.map(l => l.longest)),
       softwareLessonFrameMeanMs: median(software.map(l => l.mean)),
     };
-    console.log(JSON.stringify({runs, visits, lessons, software, figures}, null, 1));
+    console.log(JSON.stringify({runs, visits, phoneLink, lessons, software, figures}, null, 1));
     console.log(`bytes before the first picture: ${(figures.bytesBeforeFirstPicture / 1e6).toFixed(2)} MB ` +
                 `(${figures.filesBeforeFirstPicture} files, gzipped where it helps)`);
     console.log(`loading screen painted: ${Math.round(figures.loadingScreenPaintMs)} ms, ` +
                 `first picture: ${Math.round(figures.firstPictureMs)} ms after the navigation started`);
+    console.log(`on a phone link (1.6 Mbit/s, 150 ms), one visit: the loading screen painted at ` +
+                `${Math.round(phoneLink.paint)} ms, the first picture at ${(phoneLink.first / 1000).toFixed(1)} s`);
     console.log(`lesson L1 at 844x390@3 with WebGL: ${figures.lessonFrameMeanMs.toFixed(2)} ms of the CPU a drawn ` +
                 `frame on average, ${figures.lessonFrameLongestMs.toFixed(1)} ms the longest (${figures.lessonPictures} pictures)`);
     console.log(`the same with ?renderer=software: ${figures.softwareLessonFrameMeanMs.toFixed(2)} ms a drawn frame`);
