@@ -220,6 +220,8 @@ const cases = {
       if (content) {
         const measured = new Map(fs.readFileSync(path.join(content, "clips.tsv"), "utf8").trim().split("\n")
           .slice(1).map(l => l.split("\t")).map(([c, t]) => [c, Number(t)]));
+        const names = [...measured.keys()].map(c => c.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"));
+        await lesson.waitForLine(new RegExp(` ended .+ (${names.join("|")})$`), 20000);  // one clip's end
         const started = new Map();
         let checked = 0;
         for (const line of lesson.trace) {
