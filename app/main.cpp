@@ -11,6 +11,7 @@
 
 #include "app/asset_paths.h"
 #include "app/components.h"
+#include "app/game_setup.h"
 #include "app/headless.h"
 #include "app/run_script.h"
 #include "app/window.h"
@@ -84,24 +85,6 @@ bool parseTime(const std::string& s, LocalTime& t) {
         return false;
     }
     return t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60;
-}
-
-// Applies one --service NAME=VALUE; the reason when it is refused, else "".
-std::string serviceOptionProblem(const std::string& assignment) {
-    const std::size_t equals = assignment.find('=');
-    if (equals == std::string::npos) return "takes NAME=VALUE";
-    const std::string name = assignment.substr(0, equals);
-    std::string known;
-    bool exists = false;
-    for (std::string_view n : serviceSettingNames()) {
-        exists = exists || n == name;
-        known += (known.empty() ? "" : ", ") + std::string(n);
-    }
-    if (!exists) return "no service setting is called " + name + " (the settings: " + known + ")";
-    if (!applyServiceOption(serviceSettings(), assignment))
-        return "refused: the value does not have the form of " + name +
-               " (the warning above says why)";
-    return "";
 }
 
 int fail(const std::string& message) {
@@ -216,9 +199,11 @@ int main(int argc, char** argv) {
                 if (limit < 0) return fail("--time-limit takes seconds, 0 or more");
             } else if (a == "--fps")
                 fps = std::stod(value());
-            else if (a == "--seed")
-                engine.randomSeed = static_cast<std::uint32_t>(std::stoul(value()));
-            else if (a == "--device-id")
+            else if (a == "--seed") {
+                const std::optional<std::uint32_t> seed = parseSeed(value());
+                if (!seed) return fail("--seed takes a whole number from 0 to 4294967295");
+                engine.randomSeed = *seed;
+            } else if (a == "--device-id")
                 engine.device.uniqueId = value();
             else if (a == "--device-name")
                 engine.device.deviceName = value();
@@ -264,9 +249,8 @@ int main(int argc, char** argv) {
         if (!contentGiven) window.content = found.content.empty() ? "content" : found.content;
     }
     // The content's measured clip lengths, headless too, so that a run plays each voice to its
-    // end in both and stays repeatable (the lengths come from the file, never from decoding).
-    engine.clipLengths = std::make_shared<const ClipLengths>(
-        ClipLengths::read(std::filesystem::path(window.content) / "clips.tsv"));
+    // end in both.
+    useContentClipLengths(engine, window.content);
     if (fps <= 0 || fps > 1000) return fail("--fps takes a number from 1 to 1000");
     headless.frameSeconds = 1.0 / fps;
     engine.dataFolder = headless.dataDir;
@@ -319,18 +303,8 @@ int main(int argc, char** argv) {
     if (auto* ads = dynamic_cast<RecordingAds*>(platform.ads.get()))
         for (auto& id : adsLoaded) ads->loaded.insert(id);
     Engine game(gameRegistry(), std::move(platform), engine);
-    if (!quiet)
-        game.trace().setListener([](const std::string& line) {
-            std::puts(line.c_str());
-            std::fflush(stdout);
-        });
-    game.trace().setKeepLines(false);
-    devlog::setSink([&game](LogLevel level, std::string_view line) {
-        game.trace().add(game.time(), "log", logLevelName(level), line);
-    });
-
-    if (!game.loadNow(first)) {
-        std::fprintf(stderr, "zorano: %s\n", game.lastLoadError().c_str());
+    connectTrace(game, quiet);
+    if (!loadFirstScene(game, first, false)) {
         devlog::setSink({});
         return 1;
     }

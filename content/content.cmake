@@ -41,8 +41,15 @@ else()
             ${CMAKE_SOURCE_DIR}/games/drag_piece.cpp ${CONTENT_PICTURES}
             ${CMAKE_SOURCE_DIR}/content/package-lock.json ${CMAKE_SOURCE_DIR}/content/SOURCES.md
     COMMENT "Drawing and speaking the game's content into ${CONTENT_DIR}")
+  # The Latin letters and signs, for both editions (content/latin_font.py).
+  add_custom_command(
+    OUTPUT ${CONTENT_DIR}/fonts/latin.ttf
+    COMMAND ${ZORANO_PYTHON} ${CMAKE_SOURCE_DIR}/content/latin_font.py ${CONTENT_DIR}/fonts/latin.ttf
+    DEPENDS ${CMAKE_SOURCE_DIR}/content/latin_font.py ${CONTENT_DIR}/manifest.tsv
+    COMMENT "Writing the Latin font into ${CONTENT_DIR}/fonts")
   add_custom_target(content ALL
-    DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv)
+    DEPENDS ${CMAKE_BINARY_DIR}/lesson-scenes.stamp ${CONTENT_DIR}/manifest.tsv
+            ${CONTENT_DIR}/fonts/latin.ttf)
 endif()
 
 # Where the program looks for its scenes and content (app/asset_paths.cpp).
@@ -66,6 +73,9 @@ add_test(NAME content.Loudness
 add_test(NAME content.VoicesWholeAndAlone
   COMMAND ${CMAKE_COMMAND} -E env ZORANO_CONTENT=${CONTENT_DIR} ZORANO_SOURCE=${CMAKE_SOURCE_DIR}
           ZORANO_BINARY=$<TARGET_FILE:zorano> ${ZORANO_PYTHON} -m unittest -v voices_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+add_test(NAME content.LatinFont
+  COMMAND ${ZORANO_PYTHON} -m unittest -v latin_font_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
 add_test(NAME content.WordPictures
   COMMAND ${ZORANO_PYTHON} -m unittest -v pictures_test

@@ -1,61 +1,282 @@
 // The page's side of the web edition: the options from the address, the saved state on the
 // browser's persistent storage (IndexedDB, at /data), the scenes and content in packs (the
 // first scene's before the game starts, the others in the background after its first picture),
-// and the service worker that keeps the game for offline starts once everything is here.
+// the loading screen, the messages for a parent when something does not arrive, the turn
+// picture that pauses the game, and the service worker that keeps the game for offline starts
+// and brings a new version, offered on the home menu.
 "use strict";
 (function () {
+  const HOME_MENU = "intro2";
   const params = new URLSearchParams(location.search);
   const args = [];
-  for (const name of ["first", "reachability", "seed", "renderer"])
+  for (const name of ["first", "reachability", "seed"])
     if (params.has(name)) args.push("--" + name, params.get(name));
+  // After a lost WebGL context this tab draws in software.
+  const renderer = params.get("renderer") || sessionStorage.getItem("zorano-renderer");
+  if (renderer) args.push("--renderer", renderer);
   for (const service of params.getAll("service")) args.push("--service", service);
   if (!params.has("reachability") && navigator.onLine === false) args.push("--reachability", "none");
+  const times = window.zoranoTimes = {start: performance.now()};
 
-  const index = fetch("packs/index.json").then(r => {
+  // ---- Messages for a parent: one at a time; «دوباره» runs every retry that waits.
+  const notice = document.getElementById("notice");
+  const retries = [];
+  function askToRetry(error, retry) {
+    console.error("zorano: " + (error && error.message || error));
+    retries.push(retry);
+    notice.style.display = "flex";
+    times.failures = (times.failures || 0) + 1;
+  }
+  document.getElementById("again").addEventListener("click", () => {
+    notice.style.display = "none";
+    for (const retry of retries.splice(0)) retry();
+  });
+  // A step the game cannot start without: asked again until it succeeds (again: past the
+  // browser's HTTP cache, which may keep what went wrong).
+  function untilItArrives(step, again = false) {
+    return step(again).catch(error => new Promise(resolve => askToRetry(error, () => resolve(untilItArrives(step, true)))));
+  }
+
+  // ---- The loading screen: the bytes of what the first picture needs.
+  const bar = document.getElementById("progress");
+  const progress = {total: 0, done: {}};
+  function showProgress(what, bytes) {
+    progress.done[what] = bytes;
+    const done = Object.values(progress.done).reduce((a, b) => a + b, 0);
+    if (progress.total > 0) bar.style.width = Math.min(100, 100 * done / progress.total).toFixed(1) + "%";
+  }
+
+  // A file as its listed bytes (and SHA-256 when the browser can tell): a short or changed one
+  // is refused.
+  async function fetchChecked(url, expect, what, again) {
+    const answer = await fetch(url, again ? {cache: "reload"} : {});
+    if (!answer.ok) throw new Error(url + ": HTTP " + answer.status);
+    let bytes;
+    if (answer.body && answer.body.getReader && what) {
+      const reader = answer.body.getReader(), parts = [];
+      let length = 0;
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        parts.push(value);
+        length += value.length;
+        showProgress(what, length);
+      }
+      bytes = new Uint8Array(length);
+      let at = 0;
+      for (const part of parts) { bytes.set(part, at); at += part.length; }
+    } else {
+      bytes = new Uint8Array(await answer.arrayBuffer());
+    }
+    if (expect.bytes !== undefined && bytes.length !== expect.bytes)
+      throw new Error(`${url}: ${bytes.length} bytes, not the ${expect.bytes} listed`);
+    if (expect.sha256 && crypto.subtle) {
+      const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+      const hex = Array.from(digest, b => b.toString(16).padStart(2, "0")).join("");
+      if (hex !== expect.sha256) throw new Error(url + ": not the listed content");
+    }
+    return bytes;
+  }
+
+  // ---- A new version that waits since the last visit takes over before the game starts,
+  // with one reload, unless another tab runs the game.
+  const workers = "serviceWorker" in navigator ? navigator.serviceWorker : null;
+  let controlled = !!(workers && workers.controller);
+  const started = (async () => {
+    if (!controlled) return;
+    const r = await workers.getRegistration();
+    if (!r || !r.waiting) return;
+    const answer = new Promise(resolve => {
+      workers.addEventListener("controllerchange", () => resolve("switched"), {once: true});
+      workers.addEventListener("message", e => { if (e.data === "not-alone") resolve("not-alone"); });
+    });
+    r.waiting.postMessage("switch-if-alone");
+    if (await answer === "switched") {
+      console.log("zorano: switching to the new version");
+      location.reload();
+      await new Promise(() => {});  // the page goes
+    }
+  })().catch(e => console.warn("zorano: the new version did not take over:", e));
+
+  let index = null;
+  const indexReady = started.then(() => untilItArrives(again => fetch("packs/index.json", again ? {cache: "reload"} : {}).then(r => {
     if (!r.ok) throw new Error("packs/index.json: HTTP " + r.status);
     return r.json();
+  }))).then(i => {
+    index = i;
+    const first = params.get("first");
+    progress.total = i.app["zorano.wasm"].bytes + i.packs.boot.bytes +
+                     (first && first !== "start" && i.packs[first] ? i.packs[first].bytes : 0);
+    return i;
   });
-  const packs = {};  // name -> the promise of its files in the file system
 
+  // ---- Packs: name -> "loading" | "in" | "missing".
+  const packState = {}, packLoads = {};
   function place(path) {
     return (path.startsWith("scenes/") ? "/" : "/content/") + path;
   }
-  function loadPack(name) {
-    if (packs[name]) return packs[name];
-    packs[name] = index.then(i => {
-      const pack = i.packs[name];
-      return fetch("packs/" + pack.file).then(r => {
-        if (!r.ok) throw new Error(pack.file + ": HTTP " + r.status);
-        return r.arrayBuffer();
-      }).then(buffer => {
-        const bytes = new Uint8Array(buffer);
-        for (const [path, offset, length] of pack.files) {
-          const file = place(path);
-          FS.mkdirTree(file.substring(0, file.lastIndexOf("/")));
-          FS.writeFile(file, bytes.subarray(offset, offset + length));
-        }
-      });
+  function fetchPack(name, what, again) {
+    const pack = index.packs[name];
+    return fetchChecked("packs/" + pack.file, pack, what, again).then(bytes => {
+      for (const [path, offset, length] of pack.files) {
+        const file = place(path);
+        FS.mkdirTree(file.substring(0, file.lastIndexOf("/")));
+        FS.writeFile(file, bytes.subarray(offset, offset + length));
+      }
+      packState[name] = "in";
+      if (name === scene) missing.style.display = "none";
     });
-    return packs[name];
+  }
+  // A pack the first picture needs: asked for again until it arrives.
+  function neededPack(name) {
+    if (!packLoads[name]) {
+      packState[name] = "loading";
+      packLoads[name] = untilItArrives(again => fetchPack(name, name, again));
+    }
+    return packLoads[name];
+  }
+  // A pack in the background: a failure is tried again later (2, 4, 8 ... 60 s), never stops
+  // the game or the packs after it.
+  function backgroundPack(name, wait = 2000, again = false) {
+    if (packState[name] === "in") return Promise.resolve(true);
+    if (packLoads[name] && packState[name] === "loading") return packLoads[name].then(() => true, () => false);
+    packState[name] = "loading";
+    packLoads[name] = fetchPack(name, null, again);
+    return packLoads[name].then(() => true, error => {
+      packState[name] = "missing";
+      console.warn("zorano: pack " + name + " did not arrive (" + error.message + "); trying again in " +
+                   wait / 1000 + " s");
+      setTimeout(() => backgroundPack(name, Math.min(60000, wait * 2), true).then(allIn), wait);
+      return false;
+    });
+  }
+  let offlineKept = false;
+  function allIn() {
+    if (offlineKept || !index || index.order.some(name => packState[name] !== "in")) return;
+    offlineKept = true;
+    times.allContent = performance.now();
   }
   function loadTheRest() {
-    return index.then(i => i.order.reduce((p, name) => p.then(() => loadPack(name)), Promise.resolve()));
-  }
-  function keepOffline() {
-    if ("serviceWorker" in navigator && location.protocol !== "file:")
-      navigator.serviceWorker.register("sw.js").catch(e => console.warn("zorano: no service worker:", e));
+    return index.order.reduce((p, name) => p.then(() => backgroundPack(name)), Promise.resolve())
+      .then(() => { allIn(); keepOffline(); });
   }
 
+  // ---- Scenes the trace names: the home menu (where a new version is offered), a scene
+  // whose pack is missing (said so), the end of the first lesson (storage kept for good).
+  let scene = null, lessonPlayed = false;
+  const missing = document.getElementById("missing");
+  function sceneLoaded(name) {
+    const previous = scene;
+    scene = name;
+    if (/^L\d/.test(previous || "") && !/^L\d/.test(name) && !lessonPlayed) {
+      lessonPlayed = true;
+      if (navigator.storage && navigator.storage.persist)
+        navigator.storage.persist().then(kept => { times.persisted = kept; console.log("zorano: storage kept: " + kept); });
+    }
+    const lacking = index && index.packs[name] && packState[name] !== "in";
+    missing.style.display = lacking ? "flex" : "none";
+    if (lacking) console.warn("zorano: the scene " + name + " opened before its pack arrived");
+    offerUpdate();
+    if (reloadAtHome && name === HOME_MENU) { saveNow(); location.reload(); }
+  }
+  document.getElementById("missing-again").addEventListener("click", () => {
+    missing.style.display = "none";
+    if (scene && index.packs[scene]) backgroundPack(scene, 2000, true).then(ok => { if (!ok) sceneLoaded(scene); allIn(); });
+  });
+  function traceLine(text) {
+    console.log(text);
+    const m = / loaded - (.+)$/.exec(text);
+    if (m) sceneLoaded(m[1]);
+  }
+
+  // ---- The service worker: keeps this version; a new one waits until the home menu.
+  let registration = null;
+  const update = document.getElementById("update");
+  function waitingWorker() {
+    return registration && registration.waiting && navigator.serviceWorker.controller ? registration.waiting : null;
+  }
+  function offerUpdate() {
+    const offer = !!waitingWorker() && scene === HOME_MENU;
+    update.style.display = offer ? "flex" : "none";
+    if (offer && !times.updateOffered) {
+      times.updateOffered = performance.now();
+      console.log("zorano: a new version is offered");
+    }
+  }
+  let switching = false, reloadAtHome = false;
+  function switchOver() {
+    const worker = waitingWorker();
+    if (!worker || switching) return;
+    switching = true;
+    saveNow();
+    console.log("zorano: switching to the new version");
+    worker.postMessage("switch");
+  }
+  // Another tab switched: this one follows on the home menu, never in a lesson. (The first
+  // version taking over a first visit is the page's own.)
+  if (workers) workers.addEventListener("controllerchange", () => {
+    const follow = switching || controlled;
+    controlled = true;
+    if (!follow) return;
+    if (switching || scene === HOME_MENU) { saveNow(); location.reload(); } else reloadAtHome = true;
+  });
+  document.getElementById("update-now").addEventListener("click", switchOver);
+  // The version the host has now, asked for past every cache (a plain host's old dates would
+  // let the browser take its old sw.js for the new one): the worker of that version.
+  async function keepOffline() {
+    if (!workers || location.protocol === "file:" || registration) return;
+    let script = "sw.js";
+    try {
+      const answer = await fetch("version.json", {cache: "no-store"});
+      if (answer.ok) script += "?build=" + encodeURIComponent((await answer.json()).build);
+    } catch (error) {
+      if (controlled) return;  // offline: the kept version stays
+    }
+    try {
+      const r = await workers.register(script);
+      registration = r;
+      const watch = worker => worker && worker.addEventListener("statechange", offerUpdate);
+      watch(r.installing);
+      r.addEventListener("updatefound", () => watch(r.installing));
+      offerUpdate();
+    } catch (e) {
+      console.warn("zorano: no service worker:", e);
+    }
+  }
+
+  // ---- Saved state: every file of /data written to IndexedDB in one transaction at once
+  // (IDBFS's own sync, which first reads the whole store, follows to carry deletions), so that a
+  // change survives the browser killed a few milliseconds later.
+  function writeSavedFiles(done) {
+    IDBFS.getDB("/data", (error, db) => {
+      if (error) return done(error);
+      const files = [];
+      const walk = dir => {
+        for (const name of FS.readdir(dir)) {
+          if (name === "." || name === "..") continue;
+          const file = dir + "/" + name;
+          if (FS.isDir(FS.stat(file).mode)) walk(file); else files.push(file);
+        }
+      };
+      walk("/data");
+      const transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      transaction.oncomplete = () => done(null);
+      transaction.onabort = () => done(transaction.error);
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      for (const file of files) IDBFS.loadLocalEntry(file, (e, entry) => { if (!e) store.put(entry, file); });
+      if (transaction.commit) transaction.commit();  // now, not when the frame's task ends
+    });
+  }
   let persisting = false, again = false;
   function persist() {
     if (persisting) { again = true; return; }
     persisting = true;
-    FS.syncfs(false, error => {
+    writeSavedFiles(error => FS.syncfs(false, error2 => {
       persisting = false;
-      if (error) console.warn("zorano: saving to IndexedDB failed:", error);
-      else window.zoranoTimes.saves = (window.zoranoTimes.saves || 0) + 1;
+      if (error || error2) console.warn("zorano: saving to IndexedDB failed:", error || error2);
+      else times.saves = (times.saves || 0) + 1;
       if (again) { again = false; persist(); }
-    });
+    }));
   }
   function saveNow() {
     if (Module._zorano_save_now && Module.calledRun) Module._zorano_save_now();
@@ -63,28 +284,45 @@
   document.addEventListener("visibilitychange", () => { if (document.hidden) saveNow(); });
   addEventListener("pagehide", saveNow);
 
-  function failed(error) {
-    console.error("zorano:", error);
-    const notice = document.getElementById("notice");
-    notice.textContent = "\u26a0\ufe0f " + (error && error.message || error);
-    notice.style.display = "flex";
+  // ---- Upright: the turn picture shows (by the page's shape, so a tall tablet too) and the
+  // game stands still under it.
+  const upright = matchMedia("(max-aspect-ratio: 1/1)");
+  function followShape() {
+    if (Module._zorano_set_paused && Module.calledRun) Module._zorano_set_paused(upright.matches ? 1 : 0);
   }
+  upright.addEventListener("change", followShape);
 
-  window.zoranoTimes = {start: performance.now()};
+  // ---- The game.
+  const canvas = document.getElementById("canvas");
+  canvas.addEventListener("webglcontextlost", () => {
+    // The browser took the drawing away: this tab draws in software from now on.
+    console.warn("zorano: the WebGL context is lost: drawing in software");
+    saveNow();
+    sessionStorage.setItem("zorano-renderer", "software");
+    setTimeout(() => location.reload(), 0);
+  });
   window.Module = {
     arguments: args,
-    canvas: document.getElementById("canvas"),
-    print: text => console.log(text),
+    canvas,
+    print: traceLine,
     printErr: text => console.warn(text),
     zoranoPersist: persist,
     onFirstPicture() {
-      window.zoranoTimes.firstPicture = performance.now();
-      loadTheRest().then(() => {
-        window.zoranoTimes.allContent = performance.now();
-        keepOffline();
-      }, failed);
+      times.firstPicture = performance.now();
+      document.getElementById("loading").style.display = "none";
+      followShape();
+      loadTheRest();
     },
     onQuit() { saveNow(); location.reload(); },
+    // The game's code, fetched here so that the loading screen counts its bytes and a missing
+    // or short file asks to be tried again.
+    instantiateWasm(imports, done) {
+      indexReady.then(i => untilItArrives(async again => {
+        const bytes = await fetchChecked("zorano.wasm", i.app["zorano.wasm"], "zorano.wasm", again);
+        return WebAssembly.instantiate(bytes, imports);
+      })).then(result => done(result.instance, result.module));
+      return {};
+    },
     preRun: [() => {
       addRunDependency("zorano-files");
       FS.mkdir("/data");
@@ -94,11 +332,23 @@
         resolve();
       }));
       // The first scene's own pack too when the address names another first scene.
-      const first = index.then(i => params.has("first") && i.packs[params.get("first")] ?
-                                    loadPack(params.get("first")) : null);
-      Promise.all([saved, loadPack("boot"), first]).then(() => removeRunDependency("zorano-files"), failed);
+      const first = indexReady.then(i => {
+        const name = params.get("first");
+        return name && i.packs[name] ? neededPack(name) : null;
+      });
+      Promise.all([saved, indexReady.then(() => neededPack("boot")), first])
+        .then(() => removeRunDependency("zorano-files"));
     }],
   };
+  // zorano.js itself: a failed load is asked for again.
+  function loadGame() {
+    const script = document.createElement("script");
+    script.src = "zorano.js";
+    script.async = true;
+    script.onerror = () => { script.remove(); askToRetry(new Error("zorano.js did not arrive"), loadGame); };
+    document.body.appendChild(script);
+  }
+  started.then(loadGame);
   // The first touch may turn the screen on a phone that allows it (an installed app does).
   addEventListener("pointerdown", () => {
     if (screen.orientation && screen.orientation.lock)

@@ -107,6 +107,16 @@ void Sound::pause(Playing& p, bool paused) {
     p.paused = paused;
 }
 
+void Sound::hold(bool held) {
+    for (auto& [source, p] : playing_) {
+        if (p.paused || p.channel == -1) continue;
+        if (p.channel == kMusicChannel)
+            held ? Mix_PauseMusic() : Mix_ResumeMusic();
+        else
+            held ? Mix_Pause(p.channel) : Mix_Resume(p.channel);
+    }
+}
+
 void Sound::setVolume(const Playing& p, int volume) {
     if (p.channel == kMusicChannel)
         Mix_VolumeMusic(volume);

@@ -32,6 +32,9 @@ public:
     // The game time at which the next playing clip with a length ends (its source then says so),
     // infinity when none will.
     double nextEnd() const { return nextEnd_; }
+    // Holds every clip where it is (the web page paused), and lets the ones the game had not
+    // paused itself play on when released.
+    void hold(bool held);
 
 private:
     struct Playing {

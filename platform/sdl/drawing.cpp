@@ -38,8 +38,10 @@ constexpr float kPixelsPerUnit = 100;  // of a sprite's picture
 constexpr SDL_Color kBackground{244, 236, 214, 255};
 constexpr SDL_Color kInk{40, 40, 40, 255};
 
-// Fonts of the machine, for texts whose font the content lacks (Persian first) and for the
-// labels of placeholders (Latin: the names of missing pictures).
+// The one font stack of both editions: a text's own font; then the content's Latin font
+// (fonts/latin.ttf, the letters and signs the game shows); then the fonts of the machine, for
+// texts whose font the content lacks (Persian first) and for the labels of placeholders
+// (Latin: the names of missing pictures). The browser has only the content's.
 const char* const kSystemFonts[] = {
     "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -494,11 +496,10 @@ TTF_Font* Drawing::font(const std::string& name, int px) {
         if (file) {
             f->second = file->string();
         } else if (name == kLabelFont) {
+            if (auto latin = content_.font("latin"); latin && opens(latin->string()))
+                f->second = latin->string();
             for (const char* system : kLabelFonts)
-                if (opens(system)) {
-                    f->second = system;
-                    break;
-                }
+                if (f->second.empty() && opens(system)) f->second = system;
         } else {
             for (const char* system : kSystemFonts)
                 if (opens(system)) {
@@ -539,6 +540,9 @@ std::string Drawing::fileFor(const std::string& name, int px, const std::string&
         return all;
     };
     if (covers(fontFile(own, px))) return own;
+    if (auto latin = content_.font("latin");
+        latin && std::filesystem::exists(*latin) && covers(fontFile(latin->string(), px)))
+        return latin->string();
     for (const auto& list : {std::span(kSystemFonts), std::span(kLabelFonts)})
         for (const char* system : list)
             if (std::filesystem::exists(system) && covers(fontFile(system, px))) return system;

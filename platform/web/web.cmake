@@ -43,7 +43,7 @@ add_library(zorano_game STATIC ${GAME_SOURCES})
 target_link_libraries(zorano_game PUBLIC zorano_platform)
 
 file(GLOB APP_LIB_SOURCES CONFIGURE_DEPENDS app/*.cpp)
-list(FILTER APP_LIB_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+list(FILTER APP_LIB_SOURCES EXCLUDE REGEX ".*/(web_)?main\\.cpp$")
 add_library(zorano_app STATIC ${APP_LIB_SOURCES})
 target_link_libraries(zorano_app PUBLIC zorano_game zorano_sdl)
 target_compile_definitions(zorano_app PRIVATE ZORANO_BUILD_DIR="/" ZORANO_SOURCE_SCENES="/scenes")
@@ -54,11 +54,14 @@ file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContex
 set(WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json)
 
-# The browser's game: the page (web/) sets up its files and calls main.
+# The browser's backend (its window, stores and system) and its game, whose entry is beside the
+# desktop's in app/: the page (web/) sets up its files and calls main.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/(fetch_transport|no_programs)\\.cpp$")
-add_executable(zorano ${WEB_SOURCES})
-target_link_libraries(zorano PRIVATE zorano_app)
+add_library(zorano_web STATIC ${WEB_SOURCES})
+target_link_libraries(zorano_web PUBLIC zorano_sdl)
+add_executable(zorano app/web_main.cpp)
+target_link_libraries(zorano PRIVATE zorano_app zorano_web)
 target_link_options(zorano PRIVATE ${WEB_LINK} -sENVIRONMENT=web -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','addRunDependency','removeRunDependency']")

@@ -53,6 +53,14 @@ void followPage(SDL_Window* window) {
 
 }  // namespace
 
+double PageClock::frameDelta() {
+    const double now = emscripten_get_now() / 1000;
+    const double d = started_ ? now - last_ : 0.0;
+    started_ = true;
+    last_ = now;
+    return d;
+}
+
 struct WebWindow::Impl {
     explicit Impl(const std::string& root) : content(root) {}
     ~Impl() {
@@ -78,6 +86,10 @@ struct WebWindow::Impl {
     std::unique_ptr<sdl::Sound> sound;
     sdl::InputPump input;
     std::unique_ptr<WebSystem> ownSystem;
+    std::unique_ptr<PageClock> ownClock;
+    PageClock* clock = nullptr;
+    bool webGl = false;
+    bool paused = false;
     WebSystem* system = nullptr;
     sdl::GameArea area;
     std::vector<sdl::UiTarget> targets;
@@ -94,7 +106,6 @@ WebWindow::~WebWindow() = default;
 
 std::unique_ptr<WebWindow> WebWindow::open(const std::string& content, bool webGl,
                                            std::string& error) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, webGl ? "opengles2" : "software");
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open the canvas: ") + SDL_GetError();
@@ -103,8 +114,20 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& content, bool webG
     auto impl = std::make_unique<Impl>(content);
     // A size other than the page's: SDL then takes the canvas's size from the page and
     // follows it when the page changes size; followPage() makes that size pixels.
-    impl->window = SDL_CreateWindow("Zorano", 0, 0, 1279, 719, SDL_WINDOW_RESIZABLE);
-    if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    // The window's title is the page's: the game's Persian name stays.
+    impl->window = SDL_CreateWindow("زورانو", 0, 0, 1279, 719, SDL_WINDOW_RESIZABLE);
+    if (impl->window && webGl) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+        impl->webGl = impl->renderer != nullptr;
+        if (!impl->renderer)
+            devlog::warning(std::string("window: no WebGL (") + SDL_GetError() +
+                            "): drawing in software");
+    }
+    if (impl->window && !impl->renderer) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!impl->renderer) {
         error = std::string("cannot open the canvas: ") + SDL_GetError();
         return nullptr;
@@ -115,12 +138,36 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& content, bool webG
     impl->drawing = std::make_unique<sdl::Drawing>(impl->renderer, impl->content);
     impl->ownSystem = std::make_unique<WebSystem>();
     impl->system = impl->ownSystem.get();
+    impl->ownClock = std::make_unique<PageClock>();
+    impl->clock = impl->ownClock.get();
     impl->updateArea();
+    devlog::info(impl->webGl ? "window: drawing with WebGL" : "window: drawing in software");
     return std::unique_ptr<WebWindow>(new WebWindow(std::move(impl)));
 }
 
 std::unique_ptr<SystemServices> WebWindow::takeSystemServices() {
     return std::move(impl_->ownSystem);
+}
+
+std::unique_ptr<Clock> WebWindow::takeClock() {
+    return std::move(impl_->ownClock);
+}
+
+bool WebWindow::drawsWithWebGl() const {
+    return impl_->webGl;
+}
+
+void WebWindow::setPaused(bool paused) {
+    Impl& w = *impl_;
+    if (paused == w.paused) return;
+    w.paused = paused;
+    if (w.sound) w.sound->hold(paused);  // music and clips stop where they are
+    if (!paused) {
+        w.clock->restart();  // the time paused is not the game's
+        w.wakeAt = 0;
+    }
+    devlog::info(paused ? "window: paused while the page asks to turn the phone"
+                        : "window: playing again");
 }
 
 const FrameStats& WebWindow::stats() const {
@@ -147,6 +194,7 @@ void WebWindow::frame() {
     Engine& engine = *w.engine;
     const double now = emscripten_get_now();
     followPage(w.window);
+    if (w.paused) return;  // the picture covers the canvas: its events wait for the game
     if (now < w.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     if (engine.quitRequested()) {  // a page cannot close itself: the page decides
         emscripten_cancel_main_loop();
@@ -154,6 +202,8 @@ void WebWindow::frame() {
         return;
     }
     engine.frame();
+    // What the frame changed is saved before it is drawn (a tab can be killed at any moment).
+    if (w.afterFrame) w.afterFrame();
     const bool windowChanged = w.input.windowChanged();
     if (windowChanged) w.updateArea();
     if (w.sound) w.sound->sync(engine);
@@ -171,7 +221,6 @@ void WebWindow::frame() {
         }
         w.firstPicture = false;
     }
-    if (w.afterFrame) w.afterFrame();
     const double work = emscripten_get_now() - now;
     ++w.stats.frames;
     w.stats.lastMs = work;

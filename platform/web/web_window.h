@@ -7,6 +7,8 @@
 //   picture is sharp and the pointer's positions are pixels as the drawing's are.
 // - A touch is the pointer, as on the desktop (the first finger; more fingers are ignored).
 // - Sound opens after the first picture, and the browser lets it play from the first touch.
+// - While paused (the page shows its turn picture) nothing runs: no frames, no sound, and the
+//   game's clock stands still (the time paused is not counted).
 // - Like the desktop window, a still picture is not drawn again: frames come at the browser's
 //   rate while the child touches, 30 a second while only the scene moves, and otherwise when
 //   the next timed step, clip end or toast end is due (a quarter of a second at most).
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/services.h"
 
 namespace zorano {
@@ -32,10 +35,22 @@ struct FrameStats {
     double maxPictureMs = 0;     // the longest of them
 };
 
+// The real clock, which a pause stops: the first frame after it counts no time.
+class PageClock final : public Clock {
+public:
+    double frameDelta() override;
+    void restart() { started_ = false; }
+
+private:
+    bool started_ = false;
+    double last_ = 0;
+};
+
 class WebWindow {
 public:
-    // Draws in software like the desktop window, or with SDL's OpenGL ES 2 renderer on the
-    // page's WebGL when `webGl` (the same picture; the blending then leaves the CPU).
+    // Draws with SDL's OpenGL ES 2 renderer on the page's WebGL when `webGl` and the browser
+    // has it (the blending leaves the CPU), else in software like the desktop window (the
+    // same picture).
     static std::unique_ptr<WebWindow> open(const std::string& content, bool webGl,
                                            std::string& error);
     ~WebWindow();
@@ -43,9 +58,12 @@ public:
     WebWindow& operator=(const WebWindow&) = delete;
 
     std::unique_ptr<SystemServices> takeSystemServices();
+    std::unique_ptr<Clock> takeClock();  // the game's clock, which setPaused stops
+    bool drawsWithWebGl() const;
+    void setPaused(bool paused);
 
     // Hands the frames to the browser and returns; the engine must outlive the page.
-    // `afterFrame` runs at the end of every frame that ran.
+    // `afterFrame` runs after the game's part of every frame that ran, before its drawing.
     void start(Engine& engine, std::function<void()> afterFrame = {});
     void frame();  // one frame (the browser's callback)
     const FrameStats& stats() const;

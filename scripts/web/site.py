@@ -5,13 +5,17 @@
 
 The site: index.html (the page), zorano.js and zorano.wasm (the game), manifest.webmanifest
 and its icons, credits.html (where the pictures, fonts, voices and sounds come from and their
-licences, from the content's credits/, whose files ship beside it in credits/), sw.js (the service worker, with this build's version), and packs/: the scenes
+licences, from the content's credits/, whose files ship beside it in credits/), sw.js (the
+service worker, with this build's version), and packs/: the scenes
 and content in one pack per scene. packs/index.json lists them in the order the page fetches
-them: "boot" first (every scene file, the font, and what the first scene "start" shows and
-plays), then each scene's own pictures and sounds in the order a child reaches the scenes
+them: "boot" first (every scene file, the fonts, the clips' measured lengths, and what the
+first scene "start" shows and plays), then each scene's own pictures and sounds in the order a child reaches the scenes
 (breadth first from "start" along the scene names each scene gives), then the pictures and
 sounds no scene names ("rest"). A file goes into the first pack that needs it. A pack is the
-files one after another; the index gives each file's path, offset and length.
+files one after another; the index gives each pack's bytes and SHA-256 and each file's path,
+offset and length, and the bytes and SHA-256 of zorano.wasm (the page checks what arrives).
+sw.js lists every file of the site with its bytes and SHA-256: a new version keeps only those.
+version.json names the build, for the page to find a new one past any cache.
 """
 import argparse
 import hashlib
@@ -139,7 +143,8 @@ def main():
     order = scene_order(scenes, "start")
 
     packs = [("boot", [f"scenes/{f.name}" for f in scene_files] +
-              sorted(f"fonts/{f.name}" for f in (args.content / "fonts").iterdir()))]
+              sorted(f"fonts/{f.name}" for f in (args.content / "fonts").iterdir()) +
+              ["clips.tsv"])]
     taken = set()
     for scene in order:
         files = []
@@ -177,30 +182,56 @@ def main():
         (out / "packs" / file_name).write_bytes(blob)
         version.update(digest.encode())
         index["order"].append(name)
-        index["packs"][name] = {"file": file_name, "bytes": len(blob), "files": entries}
-    (out / "packs" / "index.json").write_text(json.dumps(index, separators=(",", ":")))
+        index["packs"][name] = {"file": file_name, "bytes": len(blob),
+                                "sha256": hashlib.sha256(blob).hexdigest(), "files": entries}
 
     for f in ("zorano.js", "zorano.wasm"):
         shutil.copy(args.app / f, out / f)
-        version.update(hashlib.sha256((out / f).read_bytes()).digest())
-    for f in sorted(args.page.iterdir()):
-        if f.is_file():
-            version.update(f.read_bytes())
-    build = version.hexdigest()[:16]
-    for f in sorted(args.page.iterdir()):
-        if f.is_file():
-            text = f.read_text(encoding="utf-8").replace("@BUILD@", build)
-            text = text.replace("@BOOT@", "packs/" + index["packs"]["boot"]["file"])
-            (out / f.name).write_text(text, encoding="utf-8")
+    wasm = (out / "zorano.wasm").read_bytes()
+    index["app"] = {"zorano.wasm": {"bytes": len(wasm), "sha256": hashlib.sha256(wasm).hexdigest()}}
+    (out / "packs" / "index.json").write_text(json.dumps(index, separators=(",", ":")))
+
+    from PIL import Image  # Debian's python3-pil, as the content build uses
+    icon = Image.open(args.content / "sprites" / "zorano-icon.png").convert("RGBA")
+    for size in (192, 512):
+        icon.resize((size, size), Image.LANCZOS).save(out / f"icon-{size}.png", optimize=True)
+    # On the page's green: an opaque home-screen icon, and a maskable one whose picture stays
+    # inside the middle 80% that every mask shape keeps.
+    green = (29, 122, 63, 255)
+    for name, size, inner in (("apple-touch-icon.png", 180, 180), ("icon-maskable-512.png", 512, 400)):
+        tile = Image.new("RGBA", (size, size), green)
+        small = icon.resize((inner, inner), Image.LANCZOS)
+        tile.alpha_composite(small, ((size - inner) // 2, (size - inner) // 2))
+        tile.convert("RGB").save(out / name, optimize=True)
+
+    # Where the pictures, fonts, voices and sounds come from, and their licences: the content's
+    # credits/ beside a page that lists them (the service worker keeps both, as every file).
     credits = args.content / "credits"
     shutil.copytree(credits, out / "credits")
     (out / "credits.html").write_text(
         credits_page((credits / "SOURCES.md").read_text(encoding="utf-8"),
                      sorted(f.name for f in credits.iterdir())), encoding="utf-8")
-    from PIL import Image  # Debian's python3-pil, as the content build uses
-    icon = Image.open(args.content / "sprites" / "zorano-icon.png").convert("RGBA")
-    for size in (192, 512):
-        icon.resize((size, size), Image.LANCZOS).save(out / f"icon-{size}.png", optimize=True)
+
+    # The page's files (all but the service worker), then the list of every file for it.
+    page = sorted(f for f in args.page.iterdir() if f.is_file())
+    boot = "packs/" + index["packs"]["boot"]["file"]
+    for f in page:
+        if f.name != "sw.js":
+            (out / f.name).write_text(f.read_text(encoding="utf-8").replace("@BOOT@", boot),
+                                      encoding="utf-8")
+    files = {}
+    for f in sorted(p for p in out.rglob("*") if p.is_file()):
+        data = f.read_bytes()
+        files[f.relative_to(out).as_posix()] = [len(data), hashlib.sha256(data).hexdigest()]
+    version.update(json.dumps(files, sort_keys=True).encode())
+    build = version.hexdigest()[:16]
+    for f in page:
+        if f.name == "sw.js":
+            text = f.read_text(encoding="utf-8").replace("@BUILD@", build)
+            text = text.replace("@FILES@", json.dumps(files, indent=0, sort_keys=True))
+            (out / f.name).write_text(text, encoding="utf-8")
+    # Asked for past every cache by the page: the version the host has now.
+    (out / "version.json").write_text(json.dumps({"build": build}))
     print(f"site: {out} (build {build}); packs: " +
           ", ".join(f"{n} {index['packs'][n]['bytes'] // 1024} KB" for n in index["order"][:4]) +
           f" ... {len(index['order'])} packs")

@@ -5,11 +5,25 @@
 // Cases:
 //   FirstSceneAndTouchDrag: the first scene loads and paints (a picture of many colours on the
 //     canvas); lesson L1 opens and a touch drag, through the browser's touch input, carries
-//     its first piece onto its place (the trace says it snapped there).
+//     its first piece onto its place (the trace says it snapped there), and the parrot's praise
+//     plays for its measured length (content/clips.tsv, as on the desktop).
 //   SwitchSurvivesReloadAndOffline: on the home menu a tap turns the menu music off; after a
 //     reload the switch is still off (and the music does not start); with the server gone the
 //     service worker starts the game again, the switch is still off, and the no-internet notice
 //     shows.
+//   UpdateBetweenScreens: two releases of the site, one after the other, on a plain static server
+//     (python's http.server) whose files carry old dates: a returning visitor in a lesson keeps
+//     playing the first release; on the home menu the new one is offered and one tap brings it;
+//     on the next visit it starts at once. Every file the page runs is of one release.
+//   LoadFailuresAskAgain: a missing index, boot pack or game code, a truncated boot pack, a
+//     background pack that is not there, a bad ?first= and ?seed=: each as a parent sees it
+//     (a message with «دوباره», a warning), and the game plays once the file is back.
+//   SettingSurvivesKill: the browser killed 20 ms after a switch is turned off: it is off after
+//     the restart.
+//   UprightStandsStill: the quiz's clock runs on a phone held sideways; upright the turn picture
+//     shows and the clock, the frames and the sound stand still; sideways again it runs on.
+//   WebGlOrSoftware: the game draws with WebGL where the browser has it, in software where it
+//     has not, and in software again after the WebGL context is lost.
 "use strict";
 const {spawn} = require("child_process");
 const fs = require("fs");
@@ -42,14 +56,53 @@ function stopServer(server) {
   });
 }
 
-async function launch(profile) {
+// A plain static server (python's http.server) on DIR: no cache headers, Last-Modified from
+// the files' dates.
+function startPlainServer(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir],
+                         {stdio: ["ignore", "pipe", "ignore"]});
+    server.stdout.once("data", data => {
+      const m = /port (\d+)/.exec(String(data));
+      if (!m) return reject(new Error("the server said: " + data));
+      resolve({process: server, port: Number(m[1]), url: `http://127.0.0.1:${m[1]}/`});
+    });
+    server.once("exit", code => reject(new Error("the server ended with " + code)));
+  });
+}
+
+async function launch(profile, extra = []) {
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     userDataDir: profile,
     args: ["--no-sandbox", "--disable-dev-shm-usage", "--mute-audio", "--no-first-run",
-           `--window-size=${WIDTH},${HEIGHT}`],
+           `--window-size=${WIDTH},${HEIGHT}`, ...extra],
   });
+}
+
+// A copy of a site whose files all carry a date long past (a static host's old Last-Modified).
+function copySite(from, to) {
+  fs.rmSync(to, {recursive: true, force: true});
+  fs.cpSync(from, to, {recursive: true});
+  const old = new Date("2024-01-01T00:00:00Z");
+  const walk = dir => {
+    for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+      const file = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(file);
+      fs.utimesSync(file, old, old);
+    }
+  };
+  walk(to);
+}
+// Resolves when the page shows the element (display other than none).
+function shown(page, id, timeout = 20000) {
+  return page.waitForFunction(i => getComputedStyle(document.getElementById(i)).display !== "none",
+                              {timeout}, id);
+}
+async function tapElement(page, id) {
+  const box = await (await page.$("#" + id)).boundingBox();
+  await tap(page, {x: box.x + box.width / 2, y: box.y + box.height / 2});
 }
 
 // A page whose console lines (the trace) are kept; waitFor(regex) waits for a line.
@@ -64,9 +117,17 @@ async function open(browser, url, {touch = false, width = WIDTH, height = HEIGHT
     for (const w of waiting.slice()) if (w.pattern.test(text)) { w.resolve(text); waiting.splice(waiting.indexOf(w), 1); }
   });
   page.on("pageerror", error => lines.push("page error: " + error.message));
+  // WebGL's picture stays readable after it is shown, so that colours() sees it.
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, attributes) {
+      return getContext.call(this, kind, /webgl/.test(kind) ? {...attributes, preserveDrawingBuffer: true} : attributes);
+    };
+  });
   page.trace = lines;
-  page.waitForLine = (pattern, ms = 20000) => {
-    const seen = lines.find(l => pattern.test(l));
+  // A line that matches, among those from the index `from` on.
+  page.waitForLine = (pattern, ms = 20000, from = 0) => {
+    const seen = lines.slice(from).find(l => pattern.test(l));
     if (seen) return Promise.resolve(seen);
     return new Promise((resolve, reject) => {
       const w = {pattern, resolve};
@@ -129,7 +190,7 @@ async function tap(page, at) {
 }
 
 const cases = {
-  async FirstSceneAndTouchDrag(browser, server) {
+  async FirstSceneAndTouchDrag(browser, server, {content}) {
     const page = await open(browser, server.url);
     await page.waitForLine(/^0\.000 loaded - start$/);
     await firstPicture(page);
@@ -154,6 +215,29 @@ const cases = {
       const snap = await lesson.waitForLine(/ snap pieces\/1 2\.5,1,0$/, 5000);
       console.log(`lesson L1 at ${width}x${height}, device pixel ratio ${scale}: the touch drag placed ` +
                   "the first piece: " + snap);
+      // Each clip that plays to its end plays for the content's measured length, as on the
+      // desktop (not for a length written by hand).
+      if (content) {
+        const measured = new Map(fs.readFileSync(path.join(content, "clips.tsv"), "utf8").trim().split("\n")
+          .slice(1).map(l => l.split("\t")).map(([c, t]) => [c, Number(t)]));
+        const names = [...measured.keys()].map(c => c.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"));
+        await lesson.waitForLine(new RegExp(` ended .+ (${names.join("|")})$`), 20000);  // one clip's end
+        const started = new Map();
+        let checked = 0;
+        for (const line of lesson.trace) {
+          const m = /^([\d.]+) (play|ended) (.+) (\S+)$/.exec(line);
+          if (!m || !measured.has(m[4])) continue;
+          const key = m[3] + " " + m[4];
+          if (m[2] === "play") { started.set(key, Number(m[1])); continue; }
+          if (!started.has(key)) continue;
+          const heard = Number(m[1]) - started.get(key);
+          if (heard < measured.get(m[4]) - 0.05)
+            throw new Error(`${key} ended after ${heard.toFixed(3)} s of its measured ${measured.get(m[4])} s`);
+          ++checked;
+        }
+        if (!checked) throw new Error("no clip played to its end in the lesson");
+        console.log(`  ${checked} clips played to their end, each for its measured length`);
+      }
       await lesson.close();
     }
   },
@@ -188,25 +272,306 @@ const cases = {
       if (page.trace.some(l => / play "menu music" /.test(l)))
         throw new Error(`${label}: the menu music plays again:\n  ` + page.trace.join("\n  "));
       console.log(`${label}: the switch is still off, the menu music silent`);
-      if (online && page.trace.some(l => / show "no internet"$/.test(l)))
+      if (online && page.trace.some(l => / show "(Canvas\/panels\/home\/)?no internet"$/.test(l)))
         throw new Error(`${label}: the no-internet notice shows while the server answers`);
     };
     await again("reload", true);
     await stopServer(server);
     await again("offline reload", false);
-    await page.waitForLine(/ show "no internet"$/, 20000);
+    await page.waitForLine(/ show "(Canvas\/panels\/home\/)?no internet"$/, 20000);
     console.log("offline: the no-internet notice shows");
   },
 };
 
+// The packs the page fetched, by file name (from the browser's resource timing).
+const fetchedPacks = page => page.evaluate(() =>
+  performance.getEntriesByType("resource").map(e => e.name).filter(n => /\/packs\/.*\.pack$/.test(n))
+    .map(n => decodeURIComponent(n.substring(n.lastIndexOf("/") + 1))));
+const release = page => page.evaluate(() => window.zoranoRelease || "first");
+const canvasUnits = (x, y, width, height) => ({x: width / 2 + x * Math.min(width, height * 16 / 9) / 1920,
+                                               y: height / 2 - y * Math.min(height, width * 9 / 16) / 1080});
+
+Object.assign(cases, {
+  async UpdateBetweenScreens(browser, server, {work, app, content}) {
+    // The second release: the same game with another page script and another start scene.
+    const page2 = path.join(work, "page2"), scenes2 = path.join(work, "scenes2");
+    fs.cpSync(path.join(__dirname, "../../web"), page2, {recursive: true});
+    fs.appendFileSync(path.join(page2, "boot.js"), "window.zoranoRelease = \"second\";\n");
+    fs.cpSync(path.join(__dirname, "../../scenes"), scenes2, {recursive: true});
+    fs.appendFileSync(path.join(scenes2, "start.json"), "\n");
+    const site2 = path.join(work, "site2");
+    const made = require("child_process").spawnSync("/usr/bin/python3", [
+      path.join(__dirname, "../../scripts/web/site.py"), "--app", app, "--scenes", scenes2,
+      "--content", content, "--page", page2, "--out", site2], {stdio: "inherit"});
+    if (made.status !== 0) throw new Error("site.py did not write the second release");
+    const boot = dir => JSON.parse(fs.readFileSync(path.join(dir, "packs/index.json"))).packs.boot.file;
+    const packs = dir => new Set(fs.readdirSync(path.join(dir, "packs")));
+    if (boot(site) === boot(site2)) throw new Error("the two releases have the same boot pack");
+
+    const served = path.join(work, "served");
+    copySite(site, served);
+    const plain = await startPlainServer(served);
+    const workerLines = [];  // the service workers' own console, for a failure's message
+    browser.on("targetcreated", async target => {
+      if (target.type() !== "service_worker") return;
+      const worker = await target.worker();
+      if (worker) worker.on("console", m => workerLines.push(m.text()));
+    });
+    try {
+      const probe = `service=ConnectivityProbeUrl=${plain.url}probe`;
+      const W = 844, H = 390, phone = {touch: true, width: W, height: H, scale: 3};
+      // A first visit, to the end: the service worker keeps the first release.
+      const page = await open(browser, `${plain.url}?first=intro2&${probe}`, phone);
+      await firstPicture(page);
+      await page.waitForFunction(() => window.zoranoTimes.allContent && navigator.serviceWorker.controller,
+                                 {timeout: 120000});
+      console.log("first visit: the first release is kept");
+
+      // The host gets the second release (its files too dated long ago).
+      copySite(site2, served);
+      const onlyOf = async (label, dir) => {
+        const want = packs(dir), wrong = (await fetchedPacks(page)).filter(f => !want.has(f));
+        const r = await release(page);
+        if (wrong.length || r !== (dir === site ? "first" : "second"))
+          throw new Error(`${label}: the page runs the ${r} release with packs ${wrong.join(", ")} of the other`);
+      };
+
+      // A returning visitor opens a lesson: it plays the first release while the second
+      // arrives and waits; nothing is offered in the lesson.
+      page.trace.length = 0;
+      await page.goto(`${plain.url}?first=L1&${probe}`, {waitUntil: "load"});
+      await page.waitForLine(/ loaded - L1$/);
+      await firstPicture(page);
+      await page.waitForFunction(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        return r && r.waiting;
+      }, {timeout: 120000, polling: 500}).catch(async error => {
+        throw new Error("no new version waits: " + error.message + "\n  " + JSON.stringify(await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return {times: window.zoranoTimes, installing: !!(r && r.installing), active: r && r.active && r.active.scriptURL};
+        })) + "\n  " + workerLines.concat(page.trace.filter(l => !/^\d/.test(l))).slice(-20).join("\n  "));
+      });
+      if (await page.evaluate(() => getComputedStyle(document.getElementById("update")).display !== "none"))
+        throw new Error("the new version is offered in the lesson");
+      await onlyOf("in the lesson, the new release waiting", site);
+      console.log("lesson: the first release plays on; the second waits");
+
+      // Home: the offer; one tap, one reload, the second release.
+      await new Promise(r => setTimeout(r, 800));
+      await tap(page, canvasUnits(-860, 450, W, H));
+      await page.waitForLine(/ loaded - intro2$/);
+      await shown(page, "update");
+      await onlyOf("on the home menu, before the switch", site);
+      const reloaded = page.waitForNavigation({waitUntil: "load", timeout: 60000});
+      await page.tap("#update-now");
+      await reloaded;
+      await firstPicture(page);
+      await onlyOf("after the switch", site2);
+      console.log("home menu: the new version offered; one tap brought it");
+
+      // The next visit starts with it at once.
+      await page.goto(`${plain.url}?first=intro2&${probe}`, {waitUntil: "load"});
+      await firstPicture(page);
+      await onlyOf("the next visit", site2);
+      console.log("next visit: the second release");
+    } finally {
+      await stopServer(plain);
+    }
+  },
+
+  async LoadFailuresAskAgain(browser, server, {work, profile}) {
+    const served = path.join(work, "served");
+    copySite(site, served);
+    const plain = await startPlainServer(served);
+    const index = JSON.parse(fs.readFileSync(path.join(served, "packs/index.json")));
+    const file = name => path.join(served, "packs", index.packs[name].file);
+    const gone = f => () => fs.renameSync(f, f + ".away");
+    const back = f => () => fs.renameSync(f + ".away", f);
+    const truncated = f => () => { fs.copyFileSync(f, f + ".whole"); fs.truncateSync(f, Math.floor(fs.statSync(f).size / 2)); };
+    const whole = f => () => fs.renameSync(f + ".whole", f);
+    // The home menu, which the first scene opens by itself a few seconds in.
+    const lesson = "intro2";
+    const once = f => { let done = false; return () => { if (!done) { done = true; f(); } }; };
+    const cases = [
+      {what: "no packs/index.json", breakIt: gone(path.join(served, "packs/index.json")),
+       mend: back(path.join(served, "packs/index.json")), message: "notice"},
+      {what: "no boot pack", breakIt: gone(file("boot")), mend: back(file("boot")), message: "notice"},
+      {what: "a truncated boot pack", breakIt: truncated(file("boot")), mend: whole(file("boot")), message: "notice"},
+      {what: "no zorano.wasm", breakIt: gone(path.join(served, "zorano.wasm")),
+       mend: back(path.join(served, "zorano.wasm")), message: "notice"},
+      {what: `no pack of ${lesson} (in the background)`, breakIt: gone(file(lesson)), mend: back(file(lesson)),
+       message: "missing"},
+      {what: `a truncated pack of ${lesson}`, breakIt: truncated(file(lesson)), mend: whole(file(lesson)),
+       message: "missing"},
+    ];
+    try {
+      for (const c of cases) {
+        c.mend = once(c.mend);
+        // Every case from an empty cache, as a first visit.
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        c.breakIt();
+        try {
+          await page.setViewport({width: WIDTH, height: HEIGHT, hasTouch: true});
+          const lines = [];
+          page.on("console", m => lines.push(m.text()));
+          await page.goto(plain.url + (c.open ? `?first=${c.open}` : ""), {waitUntil: "load"});
+          if (c.message === "notice") {
+            await shown(page, "notice");
+            const text = await page.$eval("#notice", e => e.innerText);
+            if (!/بارگیری نشد/.test(text) || !/دوباره/.test(text)) throw new Error(`${c.what}: the message reads ${text}`);
+            c.mend();
+            await page.tap("#again");
+            await page.waitForFunction(() => window.zoranoTimes.firstPicture, {timeout: 60000});
+          } else {
+            // The first picture comes and the game plays; the scene says its pack is missing.
+            await page.waitForFunction(() => window.zoranoTimes.firstPicture, {timeout: 60000});
+            await shown(page, "missing");
+            if (await page.evaluate(() => getComputedStyle(document.getElementById("notice")).display !== "none"))
+              throw new Error(`${c.what}: the whole screen is covered`);
+            c.mend();
+            // «دوباره», unless the next try in the background was quicker.
+            await page.$eval("#missing-again", b => b.offsetParent && b.click());
+            await page.waitForFunction(() => window.zoranoTimes.allContent, {timeout: 60000});
+            if (!lines.some(l => /did not arrive.*trying again/.test(l)))
+              throw new Error(`${c.what}: no warning of the pack that did not arrive`);
+          }
+          console.log(`${c.what}: its message, «دوباره», and the game plays`);
+        } finally {
+          c.mend();
+          await context.close();
+        }
+      }
+      // Bad address parameters: a warning, and the game starts anyway.
+      for (const [query, warning, scene] of [["?first=doesnotexist", /doesnotexist.*starting at start/, "start"],
+                                             ["?first=", /starting at start/, "start"],
+                                             ["?first=L1&seed=abc", /seed=abc refused/, "L1"]]) {
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        const lines = [];
+        page.on("console", m => lines.push(m.text()));
+        page.on("pageerror", e => lines.push("page error: " + e.message));
+        await page.goto(plain.url + query, {waitUntil: "load"});
+        await page.waitForFunction(() => window.zoranoTimes.firstPicture, {timeout: 60000});
+        if (!lines.some(l => warning.test(l)) || !lines.some(l => l.endsWith(" loaded - " + scene)) ||
+            lines.some(l => l.startsWith("page error")))
+          throw new Error(`${query}: no warning ${warning} or no scene ${scene}:\n  ` + lines.join("\n  "));
+        console.log(`${query}: a warning, and ${scene} plays`);
+        await context.close();
+      }
+    } finally {
+      await stopServer(plain);
+    }
+  },
+
+  async UprightStandsStill(browser, server) {
+    const W = 844, H = 390;
+    const page = await open(browser, server.url + "?first=quiz", {touch: true, width: W, height: H, scale: 3});
+    await firstPicture(page);
+    await page.waitForLine(/ show Q2$/);
+    await new Promise(r => setTimeout(r, 300));  // the button comes in
+    await tap(page, canvasUnits(50, -120, W, H));  // «شروع»
+    const clock = async () => {
+      const line = page.trace.filter(l => / text Canvas\/seconds "/.test(l)).pop();
+      return line ? Number(/"([\d.]+)"/.exec(line)[1]) : null;
+    };
+    console.log("quiz: the clock runs: " + await page.waitForLine(/ text Canvas\/seconds "59\.[0-8]/, 20000));
+    // Upright: the turn picture, and the game stands still however long it is held so.
+    const turned = page.trace.length;
+    await page.setViewport({width: H, height: W, deviceScaleFactor: 3, hasTouch: true});
+    await page.waitForLine(/window: paused/, 20000, turned);
+    await shown(page, "turn");
+    const frames = await page.evaluate(() => Module._zorano_frame_stat(0));
+    const lines = page.trace.length, before = await clock();
+    const wall = Date.now();
+    await page.evaluate(() => new Promise(resolve => {  // some 180 of the browser's frames
+      let n = 0;
+      const next = () => (++n >= 180 ? resolve() : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }));
+    const after = await page.evaluate(() => Module._zorano_frame_stat(0));
+    const moved = page.trace.slice(lines).filter(l => /^\d/.test(l));
+    if (after !== frames || moved.length)
+      throw new Error(`upright the game ran on: ${after - frames} frames, ${moved.join("; ")}`);
+    console.log("upright: the turn picture; no frame, no trace line in 180 of the browser's frames");
+    await page.setViewport({width: W, height: H, deviceScaleFactor: 3, hasTouch: true});
+    await page.waitForLine(/window: playing again/, 20000, lines);
+    const lines2 = page.trace.length;
+    await page.waitForFunction(n => Module._zorano_frame_stat(0) > n, {}, after);
+    const resumed = Number(/"([\d.]+)"/.exec(await page.waitForLine(/ text Canvas\/seconds "/, 20000, lines2))[1]);
+    if (before - resumed > 0.5)
+      throw new Error(`the clock went from ${before} to ${resumed} while upright for ${(Date.now() - wall) / 1000} s`);
+    console.log(`sideways again: the clock runs on from ${before} (${resumed}) after ${(Date.now() - wall) / 1000} s upright`);
+  },
+
+  async SettingSurvivesKill(browser, server, {profile}) {
+    const home = `${server.url}?first=intro2`;
+    let page = await open(browser, home, {touch: true});
+    await firstPicture(page);
+    await page.waitForLine(/ play "menu music" menu-music$/);
+    await new Promise(r => setTimeout(r, 500));
+    await tap(page, ui(0, -460));  // the settings tab
+    await page.waitForLine(/ show Canvas\/panels\/settings$/, 5000);
+    await new Promise(r => setTimeout(r, 300));
+    await tap(page, ui(-300, 40));  // the menu music switch
+    await page.waitForLine(/ pref bksound 1$/, 5000);
+    await new Promise(r => setTimeout(r, 20));
+    browser.process().kill("SIGKILL");
+    await new Promise(r => browser.process().exitCode !== null ? r() : browser.process().once("exit", r));
+    const again = await launch(profile);
+    try {
+      page = await open(again, home, {touch: true});
+      await page.waitForLine(/ loaded - intro2$/);
+      await firstPicture(page);
+      await page.waitForLine(/ hide "Canvas\/panels\/settings\/menu music\/on"$/, 10000);
+      console.log("killed 20 ms after the switch: it is still off after the restart");
+    } finally {
+      await again.close().catch(() => {});
+    }
+  },
+
+  async WebGlOrSoftware(browser, server, {profile}) {
+    const drawsWith = page => page.evaluate(() => Module._zorano_frame_stat(6) ? "WebGL" : "software");
+    let page = await open(browser, server.url + "?first=L1");
+    await firstPicture(page);
+    if (await drawsWith(page) !== "WebGL") throw new Error("the browser has WebGL, the game draws in software");
+    if (await colours(page) < 20) throw new Error("WebGL drew too few colours");
+    console.log("WebGL: the default where the browser has it");
+    // The context lost: the page comes again, drawing in software.
+    const reloaded = page.waitForNavigation({waitUntil: "load"});
+    await page.evaluate(() => {
+      const gl = document.getElementById("canvas").getContext("webgl2") || document.getElementById("canvas").getContext("webgl");
+      gl.getExtension("WEBGL_lose_context").loseContext();
+    });
+    await reloaded;
+    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+    if (await drawsWith(page) !== "software") throw new Error("after the lost context the game still asks for WebGL");
+    console.log("the WebGL context lost: drawn in software");
+    await page.close();
+    // A browser without WebGL.
+    const plain = await launch(profile + "-nogl", ["--disable-webgl", "--disable-3d-apis"]);
+    try {
+      page = await open(plain, server.url + "?first=L1");
+      await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+      if (await drawsWith(page) !== "software") throw new Error("no WebGL, yet the game says it draws with it");
+      if (await colours(page) < 20) throw new Error("software drew too few colours");
+      console.log("no WebGL: drawn in software");
+    } finally {
+      await plain.close().catch(() => {});
+      fs.rmSync(profile + "-nogl", {recursive: true, force: true});
+    }
+  },
+});
+
 (async () => {
   if (!cases[which]) throw new Error("no case " + which + "; the cases: " + Object.keys(cases).join(", "));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-chromium-"));
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-web-test-"));
   const server = await startServer();
   const browser = await launch(profile);
   let failed = false;
   try {
-    await cases[which](browser, server);
+    await cases[which](browser, server, {profile, work, app: process.argv[4], content: process.argv[5]});
     console.log(which + ": passed");
   } catch (error) {
     failed = true;
@@ -215,6 +580,7 @@ const cases = {
     await browser.close().catch(() => {});
     if (server.process.exitCode === null) await stopServer(server);
     fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(work, {recursive: true, force: true});
   }
   process.exit(failed ? 1 : 0);
 })().catch(error => { console.error(error); process.exit(1); });

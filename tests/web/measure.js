@@ -3,12 +3,13 @@
 //   node measure.js SITE [RUNS]
 // - bytes before the first picture: what the page fetched (on the wire, gzipped, headers
 //   included) until the game's first picture, on a first visit with an empty cache;
-// - the first picture: milliseconds from the start of the navigation;
-// - lesson frames at 1280x720: the work of each frame that drew a new picture in lesson L1
-//   (the game's frame and the software drawing into the canvas), while its pieces come in and
-//   a touch drag carries the first piece, mean and longest, in milliseconds; and the mean again
-//   with ?renderer=webgl (the frame's CPU work; the drawing is then WebGL's, in headless
-//   chromium its software rasterizer).
+// - the loading screen's first paint and the game's first picture: milliseconds from the start
+//   of the navigation, on loopback and on an emulated phone link (1.6 Mbit/s, 150 ms);
+// - lesson frames at a phone's 844x390 at 3 pixels to the page's one: the CPU work of each
+//   frame that drew a new picture in lesson L1, while its pieces come in and a touch drag
+//   carries the first piece, mean and longest, in milliseconds, with the default drawing
+//   (WebGL; in headless chromium its software rasterizer does the GPU's part) and again with
+//   ?renderer=software (the desktop's drawing, on the CPU).
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -30,22 +31,28 @@ function serve() {
   });
 }
 
-async function firstVisit(url) {
+async function firstVisit(url, slow = false) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});
-    await page.goto(url, {waitUntil: "load"});
-    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+    if (slow) {
+      const cdp = await page.createCDPSession();
+      await cdp.send("Network.emulateNetworkConditions", {offline: false, latency: 150,
+        downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8});
+    }
+    await page.goto(url, {waitUntil: "load", timeout: 120000});
+    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 120000});
     return await page.evaluate(() => {
       const first = window.zoranoTimes.firstPicture;
+      const paint = performance.getEntriesByName("first-contentful-paint")[0];
       const navigation = performance.getEntriesByType("navigation")[0];
       let bytes = navigation.transferSize, files = 1;
       for (const e of performance.getEntriesByType("resource"))
         if (e.responseEnd <= first) { bytes += e.transferSize; ++files; }
-      return {first, bytes, files};
+      return {first, paint: paint ? paint.startTime : null, bytes, files};
     });
   } finally {
     await browser.close();
@@ -53,19 +60,22 @@ async function firstVisit(url) {
   }
 }
 
-async function lessonFrames(url, renderer = "software") {
+const PHONE = {width: 844, height: 390, scale: 3};
+async function lessonFrames(url, renderer = "webgl") {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
   try {
     const page = await browser.newPage();
-    await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true});
+    await page.setViewport({width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
+                            hasTouch: true});
     await page.goto(url + "?first=L1&renderer=" + renderer, {waitUntil: "load"});
     await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
     await page.evaluate(() => Module._zorano_reset_frame_stats());
     await new Promise(r => setTimeout(r, 1200));
     const cdp = await page.createCDPSession();
-    const at = (x, y) => [{x: 640 + x * 72, y: 360 - y * 72, id: 1}];
+    const unit = Math.min(PHONE.height, PHONE.width * 9 / 16) / 10;
+    const at = (x, y) => [{x: PHONE.width / 2 + x * unit, y: PHONE.height / 2 - y * unit, id: 1}];
     await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: at(5, -3)});
     for (let i = 1; i <= 30; ++i) {
       await new Promise(r => setTimeout(r, 16));
@@ -89,27 +99,31 @@ async function lessonFrames(url, renderer = "software") {
   try {
     const visits = [], lessons = [];
     for (let i = 0; i < runs; ++i) visits.push(await firstVisit(url));
+    const phoneLink = await firstVisit(url, true);
     for (let i = 0; i < runs; ++i) lessons.push(await lessonFrames(url));
-    const webgl = [];
-    for (let i = 0; i < runs; ++i) webgl.push(await lessonFrames(url, "webgl"));
+    const software = [];
+    for (let i = 0; i < runs; ++i) software.push(await lessonFrames(url, "software"));
     const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     const figures = {
       bytesBeforeFirstPicture: median(visits.map(v => v.bytes)),
       filesBeforeFirstPicture: median(visits.map(v => v.files)),
       firstPictureMs: median(visits.map(v => v.first)),
+      loadingScreenPaintMs: median(visits.map(v => v.paint)),
       lessonPictures: median(lessons.map(l => l.pictures)),
       lessonFrameMeanMs: median(lessons.map(l => l.mean)),
       lessonFrameLongestMs: median(lessons.map(l => l.longest)),
-      webglLessonFrameMeanMs: median(webgl.map(l => l.mean)),
+      softwareLessonFrameMeanMs: median(software.map(l => l.mean)),
     };
-    console.log(JSON.stringify({runs, visits, lessons, webgl, figures}, null, 1));
+    console.log(JSON.stringify({runs, visits, phoneLink, lessons, software, figures}, null, 1));
     console.log(`bytes before the first picture: ${(figures.bytesBeforeFirstPicture / 1e6).toFixed(2)} MB ` +
                 `(${figures.filesBeforeFirstPicture} files, gzipped where it helps)`);
-    console.log(`first picture: ${Math.round(figures.firstPictureMs)} ms after the navigation started`);
-    console.log(`lesson L1 at 1280x720: ${figures.lessonFrameMeanMs.toFixed(2)} ms a drawn frame on average, ` +
-                `${figures.lessonFrameLongestMs.toFixed(1)} ms the longest (${figures.lessonPictures} pictures)`);
-    console.log(`the same with ?renderer=webgl: ${figures.webglLessonFrameMeanMs.toFixed(2)} ms of the CPU ` +
-                "a drawn frame (the drawing itself is then the browser's WebGL)");
+    console.log(`loading screen painted: ${Math.round(figures.loadingScreenPaintMs)} ms, ` +
+                `first picture: ${Math.round(figures.firstPictureMs)} ms after the navigation started`);
+    console.log(`on a phone link (1.6 Mbit/s, 150 ms), one visit: the loading screen painted at ` +
+                `${Math.round(phoneLink.paint)} ms, the first picture at ${(phoneLink.first / 1000).toFixed(1)} s`);
+    console.log(`lesson L1 at 844x390@3 with WebGL: ${figures.lessonFrameMeanMs.toFixed(2)} ms of the CPU a drawn ` +
+                `frame on average, ${figures.lessonFrameLongestMs.toFixed(1)} ms the longest (${figures.lessonPictures} pictures)`);
+    console.log(`the same with ?renderer=software: ${figures.softwareLessonFrameMeanMs.toFixed(2)} ms a drawn frame`);
   } finally {
     server.kill();
   }

@@ -2,7 +2,10 @@
 // /data on the browser's persistent storage, puts the scenes into /scenes and the content
 // into /content, and passes a few options from its address:
 //   --first NAME  --service NAME=VALUE  --reachability KIND  --seed N  --quiet
-//   --renderer software|webgl  (software unless asked: the desktop's drawing, on the CPU)
+//   --renderer webgl|software  (WebGL where the browser has it, else the desktop's drawing on
+//   the CPU)
+// A scene that does not load starts the game at its first scene, and an option that is not
+// understood is left out, each with a warning on the console: the page always plays.
 // The run trace goes to the browser's console, one line per observable effect.
 #include <emscripten.h>
 
@@ -11,10 +14,10 @@
 #include <string>
 
 #include "app/components.h"
+#include "app/game_setup.h"
 #include "net/service_settings.h"
 #include "platform/data_folder.h"
 #include "platform/engine.h"
-#include "platform/log.h"
 #include "platform/recording_services.h"
 #include "platform/web/fetch_transport.h"
 #include "platform/web/web_stores.h"
@@ -28,13 +31,18 @@ std::unique_ptr<Engine> game;
 }  // namespace
 
 extern "C" {
-// The page calls these: when it is hidden (saves what is pending), and for the figures of the
+// The page calls these: when it is hidden (saves what is pending); while the turn picture
+// shows (the game stands still: no frames, no sound, no clock); and for the figures of the
 // frames: zorano_frame_stat(0 frames, 1 pictures, 2 last ms, 3 total ms, 4 pictures' ms,
-// 5 longest picture's ms) since the start or zorano_reset_frame_stats().
+// 5 longest picture's ms, 6 drawing with WebGL: 1, in software: 0) since the start or
+// zorano_reset_frame_stats().
 EMSCRIPTEN_KEEPALIVE void zorano_save_now() {
     if (!game) return;
     game->prefs().save();
     game->flags().flush();
+}
+EMSCRIPTEN_KEEPALIVE void zorano_set_paused(int paused) {
+    if (window) window->setPaused(paused != 0);
 }
 EMSCRIPTEN_KEEPALIVE double zorano_frame_stat(int which) {
     if (!window) return 0;
@@ -50,8 +58,10 @@ EMSCRIPTEN_KEEPALIVE double zorano_frame_stat(int which) {
             return s.totalMs;
         case 4:
             return s.pictureMs;
-        default:
+        case 5:
             return s.maxPictureMs;
+        default:
+            return window->drawsWithWebGl() ? 1 : 0;
     }
 }
 EMSCRIPTEN_KEEPALIVE void zorano_reset_frame_stats() {
@@ -65,22 +75,29 @@ int main(int argc, char** argv) {
     options.dataFolder = "/data";
     options.device.deviceName = "browser";
     options.device.reachability = Reachability::wifi;
+    useContentClipLengths(options, "/content");
     std::string first = "start";
-    bool quiet = false, webGl = false;
+    bool quiet = false, webGl = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "--first" && more) {
             first = argv[++i];
         } else if (a == "--service" && more) {
-            if (!applyServiceOption(serviceSettings(), argv[++i]))
-                std::fprintf(stderr, "zorano: --service %s refused\n", argv[i]);
+            const std::string refused = serviceOptionProblem(argv[++i]);
+            if (!refused.empty())
+                std::fprintf(stderr, "zorano: service=%s %s: left out\n", argv[i], refused.c_str());
         } else if (a == "--reachability" && more) {
-            parseReachability(argv[++i], options.device.reachability);
+            if (!parseReachability(argv[++i], options.device.reachability))
+                std::fprintf(stderr, "zorano: reachability=%s is not none, carrier or wifi\n",
+                             argv[i]);
         } else if (a == "--seed" && more) {
-            options.randomSeed = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+            if (auto seed = parseSeed(argv[++i]))
+                options.randomSeed = *seed;
+            else
+                std::fprintf(stderr, "zorano: seed=%s refused: not a whole number\n", argv[i]);
         } else if (a == "--renderer" && more) {
-            webGl = std::string(argv[++i]) == "webgl";
+            webGl = std::string(argv[++i]) != "software";
         } else if (a == "--quiet") {
             quiet = true;
         } else {
@@ -95,7 +112,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Platform p;
-    p.clock = std::make_unique<RealClock>();
+    p.clock = window->takeClock();
     auto prefs = std::make_unique<web::WebPreferences>(preferencesFile(options.dataFolder));
     web::WebPreferences* savedState = prefs.get();
     p.prefs = std::move(prefs);
@@ -105,15 +122,8 @@ int main(int argc, char** argv) {
     p.analytics = std::make_unique<LoggedAnalytics>();
     p.ads = std::make_unique<RecordingAds>();  // nothing loaded: no fill
     game = std::make_unique<Engine>(gameRegistry(), std::move(p), options);
-    if (!quiet) game->trace().setListener([](const std::string& line) { std::puts(line.c_str()); });
-    game->trace().setKeepLines(false);
-    devlog::setSink([](LogLevel level, std::string_view line) {
-        game->trace().add(game->time(), "log", logLevelName(level), line);
-    });
-    if (!game->loadNow(first)) {
-        std::fprintf(stderr, "zorano: %s\n", game->lastLoadError().c_str());
-        return 1;
-    }
+    connectTrace(*game, quiet);
+    if (!loadFirstScene(*game, first, true)) return 1;
     window->start(*game, [savedState] { savedState->saveChanges(); });
     return 0;
 }
