@@ -50,6 +50,8 @@ so that a run is repeatable.
   --scenes DIR           folder of scene files (default: the program's own, found
                          beside it: the build folder's source tree or the install)
   --first NAME           the scene to load first (default: start)
+  --letter LETTER        the letter the tracing board writes next (the letter or its name
+                         in content/letters.tsv, e.g. be), as a lesson asks for it
   --data DIR             folder for the saved state (default: ~/.local/share/zorano)
   --script FILE          run script of timed actions (see docs/run-script.md)
   --time-limit SECONDS   stop after this much game time (default: 30 headless; in the
@@ -157,7 +159,7 @@ int main(int argc, char** argv) {
     EngineOptions engine;
     HeadlessOptions headless;
     headless.dataDir = defaultDataFolder();
-    std::string first = "start", scriptFile;
+    std::string first = "start", scriptFile, tracingLetter;
     double limit = -1, fps = 60;
     bool quiet = false, fixedFrames = false, scenesGiven = false, contentGiven = false;
     std::vector<std::string> adsLoaded;
@@ -207,6 +209,8 @@ int main(int argc, char** argv) {
                 scenesGiven = true;
             } else if (a == "--first")
                 first = value();
+            else if (a == "--letter")
+                tracingLetter = value();
             else if (a == "--data")
                 headless.dataDir = value();
             else if (a == "--script")
@@ -329,6 +333,7 @@ int main(int argc, char** argv) {
         game.trace().add(game.time(), "log", logLevelName(level), line);
     });
 
+    if (!tracingLetter.empty()) game.prefs().setString("tracingLetter", tracingLetter);
     if (!game.loadNow(first)) {
         std::fprintf(stderr, "zorano: %s\n", game.lastLoadError().c_str());
         devlog::setSink({});

@@ -195,7 +195,10 @@ def draft(letter, form):
     for p in bodies:
         component = np.zeros_like(mask)
         component[tuple(p.coords.T)] = True
-        for path in skeleton_paths(component, min_branch=int(120 * scale)):
+        paths = skeleton_paths(component, min_branch=int(120 * scale))
+        if not paths:  # as big as the body of a small letter, but a dot all the same
+            marks.append(p)
+        for path in paths:
             pts = simplify([units(rc) for rc in path], 6)
             strokes.append(("line", oriented(pts)))
     dots = []

@@ -30,6 +30,9 @@ public:
     bool spaceReleased() const { return space_; }    // a keyboard's space key went up
     Vec2 pointerScreen() const { return pointer_; }  // where the pointer is (or was last)
     bool pointerHeld() const { return held_; }
+    // Every position the pointer went through in this frame's events, in order (its down, its
+    // moves, its up): what a finger drew between two frames.
+    const std::vector<Vec2>& pointerPath() const { return path_; }
 
 private:
     friend class Engine;
@@ -38,6 +41,7 @@ private:
     bool back_ = false, space_ = false;
     bool held_ = false;
     Vec2 pointer_{};
+    std::vector<Vec2> path_;
 };
 
 }  // namespace zorano

@@ -30,6 +30,7 @@
 #include "platform/render.h"
 #include "platform/rig.h"
 #include "platform/rtl_text.h"
+#include "platform/sdl/ink_drawing.h"
 
 namespace zorano::sdl {
 
@@ -385,6 +386,7 @@ Drawing::~Drawing() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
+    if (brush_) SDL_DestroyTexture(brush_);
 }
 
 std::optional<SDL_Point> Drawing::pictureSize(const std::filesystem::path& file) {
@@ -821,6 +823,8 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                 }
             }
         }
+        if (auto* ink = o->get<Ink>(); ink && ink->enabled())
+            addInk(out, *ink, {box.x + box.w / 2, box.y + box.h / 2}, unit, pose.alpha);
         if (slider) {
             DrawItem track{DrawItem::Kind::fill, "",    box.x,
                            box.y + box.h * 0.4f, box.w, box.h * 0.2f};
@@ -1249,6 +1253,9 @@ void Drawing::drawItem(const DrawItem& item, const GameArea& area, const SDL_Rec
                 SDL_RenderFillRectF(renderer_, &dst);
             else
                 SDL_RenderDrawRectF(renderer_, &dst);
+            break;
+        case DrawItem::Kind::disc:
+            drawDisc(renderer_, brush_, item);
             break;
         case DrawItem::Kind::picture:
         case DrawItem::Kind::text: {

@@ -256,7 +256,7 @@ TEST(MenuScenes, TheHomeMenuOpensEveryGameAndTheBackKeyReturnsToIt) {
 TEST(MenuScenes, EveryScreenHasADrawnButtonThatGoesHome) {
     // A phone has no Escape key: the child leaves by what is drawn, at any time.
     for (const char* scene :
-         {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2", "L9-4"}) {
+         {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2", "L9-4", "tracing"}) {
         for (double after : {0.5, 7.0}) {
             SCOPED_TRACE(std::string(scene) + " after " + std::to_string(after) + " s");
             Game game;
@@ -289,7 +289,7 @@ TEST(MenuScenes, EveryScreenAnswersTheBackKey) {
                           {"quiz", "intro2"},         {"result", "intro2"},
                           {"sentence", "intro2"},     {"share", "intro2"},
                           {"slider", "intro2"},       {"start", ""},
-                          {"welcome", "slider"}};
+                          {"tracing", "intro2"},      {"welcome", "slider"}};
     std::set<std::string> covered;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
