@@ -33,6 +33,7 @@ void registerComponents(ComponentRegistry& r) {
     r.add<touchPic>("touchPic");
     r.add<touchSprit>("touchSprit");
     r.add<TracingBoard>("TracingBoard");
+    r.add<TracingOpener>("TracingOpener");
     r.add<waaal>("waaal");
     r.add<winapple>("winapple");
     r.add<WinTheTest>("WinTheTest");

@@ -96,6 +96,16 @@ void TracingBoard::describe(Describe<TracingBoard>& d) {
     d.setting("homeScene", &TracingBoard::homeScene);
 }
 
+void TracingOpener::describe(Describe<TracingOpener>& d) {
+    d.setting("letter", &TracingOpener::letter);
+    d.op("open", &TracingOpener::open);
+}
+
+void TracingOpener::open() {
+    engine().prefs().setString("tracingLetter", letter);
+    engine().loadScene("tracing");
+}
+
 // ---- the round --------------------------------------------------------------------------------
 
 void TracingBoard::start() {

@@ -98,4 +98,13 @@ private:
     double shownAt_ = 0, lastTouch_ = 0;
 };
 
+// A lesson's way to the tracing board: open() writes its letter (a name of content/letters.tsv)
+// under the preference "tracingLetter", which the board takes, and opens the scene "tracing".
+class TracingOpener : public Component {
+public:
+    static void describe(Describe<TracingOpener>& d);
+    std::string letter;
+    void open();
+};
+
 }  // namespace zorano::games
