@@ -174,11 +174,11 @@ void TracingBoard::onPointerUp() {
 void TracingBoard::update() {
     // Every sample of this frame's pointer path between the finger's down and its up.
     const std::vector<Vec2>& path = engine().input().pointerPath();
+    const std::size_t end = upThisFrame_ ? std::min(upIndex_ + 1, path.size()) : path.size();
     if (downThisFrame_ && downIndex_ < path.size()) {
         touchDown(path[downIndex_]);
-        for (std::size_t i = downIndex_ + 1; i < path.size(); ++i) touchMove(path[i]);
+        for (std::size_t i = downIndex_ + 1; i < end; ++i) touchMove(path[i]);
     } else if (touching_) {
-        const std::size_t end = upThisFrame_ ? std::min(upIndex_ + 1, path.size()) : path.size();
         for (std::size_t i = 0; i < end; ++i) touchMove(path[i]);
     }
     if (upThisFrame_ && touching_) touchUp();
