@@ -18,10 +18,10 @@ namespace zorano::games {
 namespace {
 
 constexpr std::string_view kLetterTable =
-#include "letter_table.inc"
+#include "letters_table.inc"
     ;
 constexpr std::string_view kStrokeTable =
-#include "stroke_table.inc"
+#include "strokes_table.inc"
     ;
 
 constexpr const char* kForms[] = {"isolated", "initial", "medial", "final"};
