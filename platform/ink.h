@@ -21,7 +21,14 @@ struct InkLine {
 class Ink : public Component {
 public:
     static void describe(Describe<Ink>&) {}
+    Ink() { ++alive_; }
+    ~Ink() override { --alive_; }
     std::vector<InkLine> lines;  // drawn in order, the later on top
+    // How many inks there are: a frame without any spends nothing on looking for them.
+    static int alive() { return alive_; }
+
+private:
+    static inline int alive_ = 0;
 };
 
 }  // namespace zorano

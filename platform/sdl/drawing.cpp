@@ -823,8 +823,6 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                 }
             }
         }
-        if (auto* ink = o->get<Ink>(); ink && ink->enabled())
-            addInk(out, *ink, {box.x + box.w / 2, box.y + box.h / 2}, unit, pose.alpha);
         if (slider) {
             DrawItem track{DrawItem::Kind::fill, "",    box.x,
                            box.y + box.h * 0.4f, box.w, box.h * 0.2f};
@@ -874,6 +872,8 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         if (button && button->isActiveAndEnabled() && button->interactable())
             targets.push_back({UiTarget::Kind::button, button->id(), box.x, box.y, box.w, box.h});
     }
+
+    if (Ink::alive() > 0) addInks(out, ui, poses, area);  // over the canvas (ink_drawing.h)
 
     // Immediate-mode labels (pixels from the game area's top left; logical-order text).
     for (const Engine::Label& label : engine.labels()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/draw_limits.h"
+#include "platform/layout.h"
 
 namespace zorano::sdl {
 
@@ -62,6 +63,22 @@ void addInk(DrawList& out, const Ink& ink, SDL_FPoint origin, float unit, float 
             carried = len - (along - gap);
         }
         if (line.points.size() > 1 && carried > 0.5f) at(line.points.back());
+    }
+}
+
+void addInks(DrawList& out, const std::vector<GameObject*>& ui,
+             const std::unordered_map<const GameObject*, Pose>& poses, const GameArea& area) {
+    const float unit = area.h / kCanvasHeight;
+    for (GameObject* o : ui) {
+        const Ink* ink = o->get<Ink>();
+        if (!ink || !ink->enabled() || ink->lines.empty()) continue;
+        auto pose = poses.find(o);
+        const float alpha = pose == poses.end() ? 1 : pose->second.alpha;
+        if (alpha <= 0) continue;
+        const Vec3 p = o->transform().position();
+        addInk(out, *ink,
+               {area.x + area.w / 2.0f + p.x * unit, area.y + area.h / 2.0f - p.y * unit}, unit,
+               alpha);
     }
 }
 
