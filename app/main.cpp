@@ -51,6 +51,8 @@ so that a run is repeatable.
   --scenes DIR           folder of scene files (default: the program's own, found
                          beside it: the build folder's source tree or the install)
   --first NAME           the scene to load first (default: start)
+  --letter LETTER        the letter the tracing board writes next (the letter or its name
+                         in content/letters.tsv, e.g. be), as a lesson asks for it
   --data DIR             folder for the saved state (default: ~/.local/share/zorano)
   --script FILE          run script of timed actions (see docs/run-script.md)
   --time-limit SECONDS   stop after this much game time (default: 30 headless; in the
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
     EngineOptions engine;
     HeadlessOptions headless;
     headless.dataDir = defaultDataFolder();
-    std::string first = "start", scriptFile;
+    std::string first = "start", scriptFile, tracingLetter;
     double limit = -1, fps = 60;
     bool quiet = false, fixedFrames = false, scenesGiven = false, contentGiven = false;
     std::vector<std::string> adsLoaded;
@@ -190,6 +192,8 @@ int main(int argc, char** argv) {
                 scenesGiven = true;
             } else if (a == "--first")
                 first = value();
+            else if (a == "--letter")
+                tracingLetter = value();
             else if (a == "--data")
                 headless.dataDir = value();
             else if (a == "--script")
@@ -304,6 +308,7 @@ int main(int argc, char** argv) {
         for (auto& id : adsLoaded) ads->loaded.insert(id);
     Engine game(gameRegistry(), std::move(platform), engine);
     connectTrace(game, quiet);
+    if (!tracingLetter.empty()) game.prefs().setString("tracingLetter", tracingLetter);
     if (!loadFirstScene(game, first, false)) {
         devlog::setSink({});
         return 1;

@@ -32,6 +32,7 @@
 #include "app/headless.h"
 #include "app/run_script.h"
 #include "app/window.h"
+#include "games/tracing.h"
 #include "platform/log.h"
 #include "platform/sdl/window.h"
 
@@ -122,7 +123,7 @@ std::vector<std::string> shippedScenes() {
 }
 
 // How a screen is played beside being left alone.
-enum class Play { still, coins, dragging };
+enum class Play { still, coins, dragging, tracing };
 
 // A letter of the first lesson (piece 1, at window pixel 1000, 576) picked up with the mouse
 // and carried round in circles, never let go: real window events, as a child's hand makes them.
@@ -149,6 +150,49 @@ void dragRound(Engine& engine, bool& down) {
     SDL_PushEvent(&e);
 }
 
+// The letter ج written on the tracing board again and again along its strokes, the finger
+// moving 60 times a second as a touchscreen reports it, 25 font units a move: the ink grows at
+// every frame. The board stands as the tracing scene places it in a 1280x720 window (its box
+// 520 pixels square around window pixel 640, 380).
+void traceRound(Engine& engine, std::size_t& step) {
+    struct Move {
+        Uint32 type;
+        int x, y;
+    };
+    static const std::vector<Move> moves = [] {
+        const auto& jim = games::strokeTable().at({"ج", "isolated"});
+        const Vec2 c = games::strokesCentre(jim);
+        std::vector<Move> out;
+        for (const games::Stroke& s : jim.strokes) {
+            const auto way = games::referencePath(s, 25);
+            for (std::size_t i = 0; i < way.size(); ++i) {
+                const int x = static_cast<int>(640 + (way[i].x - c.x) / games::kBoardSide * 520);
+                const int y = static_cast<int>(380 - (way[i].y - c.y) / games::kBoardSide * 520);
+                out.push_back(
+                    {i == 0 ? Uint32{SDL_MOUSEBUTTONDOWN} : Uint32{SDL_MOUSEMOTION}, x, y});
+            }
+            out.push_back({SDL_MOUSEBUTTONUP, out.back().x, out.back().y});
+        }
+        return out;
+    }();
+    static std::chrono::steady_clock::time_point last;
+    const auto now = std::chrono::steady_clock::now();
+    if (engine.frameTime() < 0.5 || now - last < std::chrono::microseconds(16667)) return;
+    last = now;
+    const Move& m = moves[step++ % moves.size()];
+    SDL_Event e{};
+    e.type = m.type;
+    if (m.type == SDL_MOUSEMOTION) {
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = m.x, e.motion.y = m.y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = m.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = m.x, e.button.y = m.y;
+    }
+    SDL_PushEvent(&e);
+}
+
 void screen(benchmark::State& state, const std::string& scene, Play play) {
     for (auto _ : state) {
         Game game;
@@ -157,6 +201,7 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
             return;
         }
         if (play == Play::coins) game.engine->prefs().setInt("coins", 250);
+        if (play == Play::tracing) game.engine->prefs().setString("tracingLetter", "jim");
         if (!game.engine->loadNow(scene)) {
             state.SkipWithError(game.engine->lastLoadError().c_str());
             return;
@@ -166,6 +211,7 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
         if (const char* dir = std::getenv("ZORANO_BENCH_FRAME_STATS")) {
             std::string file = scene + (play == Play::coins      ? "-coins"
                                         : play == Play::dragging ? "-dragging"
+                                        : play == Play::tracing  ? "-writing"
                                                                  : "");
             dump.open(fs::path(dir) / (file + ".tsv"));
             dump << sdl::frameStatsHeader() << '\n';
@@ -192,6 +238,8 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
         };
         bool down = false;
         if (play == Play::dragging) loop.script = [&] { dragRound(*game.engine, down); };
+        std::size_t step = 0;
+        if (play == Play::tracing) loop.script = [&] { traceRound(*game.engine, step); };
         game.window->run(*game.engine, loop);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
@@ -264,6 +312,9 @@ void session(benchmark::State& state) {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Screen/L1 dragging", screen, "L1", Play::dragging)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Screen/tracing writing", screen, "tracing", Play::tracing)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Session", session)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -27,6 +27,7 @@ from concurrent.futures import ProcessPoolExecutor
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lessons  # noqa: E402
 import persian  # noqa: E402
+import strokes as strokes_table  # noqa: E402
 
 FONT_DIRS = ["/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/farsiweb",
              "/usr/share/fonts/truetype/noto-color-emoji", "/usr/share/fonts"]
@@ -493,10 +494,16 @@ def draw_title_card(w, h):
     return img
 
 
+def draw_trace(letter, form, strokes, printed):
+    """The tracing board's letter: printed in ink, or its pale track."""
+    ink, track = strokes_table.tracing_pictures(letter, form, strokes, INK, lighter(INK, 0.8))
+    return ink if printed else track
+
+
 def picture_job(kind, args, path):
     builders = {"art": draw_art, "piece": draw_piece, "word-row": draw_word_row,
                 "picture": draw_picture, "card": draw_sentence_card, "letter": draw_letter,
-                "tile": draw_tile, "title": draw_title_card}
+                "tile": draw_tile, "title": draw_title_card, "trace": draw_trace}
     img = builders[kind](*args)
     if img.mode == "RGBA" and img.getextrema()[3][0] == 255:
         img = img.convert("RGB")  # no see-through pixel: a smaller file, quicker to read
@@ -668,6 +675,11 @@ def plan():
     for i, l in enumerate(letters.values()):
         pictures.append((f"letter-{l.name}", ("letter", (l.letter, word_colour(i)))))
         sounds.append((f"letter-{l.name}", ("say", l.spoken)))
+    # The tracing board's pictures of every letter and form that has strokes (strokes.py).
+    for (letter, form), strokes in strokes_table.read().items():
+        name = f"trace-{letters[letter].name}-{form}"
+        pictures.append((name, ("trace", (letter, form, strokes, True))))
+        pictures.append((name + "-track", ("trace", (letter, form, strokes, False))))
     for lesson, taught in persian.lesson_letters().items():
         pictures.append((f"letter-tile-{lesson}", ("tile", (lesson, taught,
                                                              word_colour(lesson - 1)))))
@@ -758,6 +770,7 @@ def main():
     if failures:
         sys.exit("build.py: could not make\n  " + "\n  ".join(failures))
     draw_contact_sheet(words, os.path.join(out, "sprites"), os.path.join(out, "words.png"))
+    strokes_table.draw_sheet(os.path.join(out, "strokes.png"))  # the letters' strokes
 
     # Every clip's measured length and kind: the game plays a clip for this long and says one
     # voice at a time (platform/audio.h), and the lesson generator waits for it.

@@ -10,7 +10,8 @@ endif()
 
 file(GLOB CONTENT_TABLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.tsv)
 file(GLOB CONTENT_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/pictures/*.svg)
-set(CONTENT_SCRIPTS ${CMAKE_SOURCE_DIR}/content/persian.py ${CMAKE_SOURCE_DIR}/content/lessons.py)
+set(CONTENT_SCRIPTS ${CMAKE_SOURCE_DIR}/content/persian.py ${CMAKE_SOURCE_DIR}/content/lessons.py
+  ${CMAKE_SOURCE_DIR}/content/strokes.py)
 set(CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 
 # A build can take its content from another build folder instead of making it again (make
@@ -76,6 +77,9 @@ add_test(NAME content.VoicesWholeAndAlone
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
 add_test(NAME content.LatinFont
   COMMAND ${ZORANO_PYTHON} -m unittest -v latin_font_test
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
+add_test(NAME content.Strokes
+  COMMAND ${ZORANO_PYTHON} -m unittest -v strokes_test
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/content)
 add_test(NAME content.WordPictures
   COMMAND ${ZORANO_PYTHON} -m unittest -v pictures_test

@@ -330,7 +330,14 @@ def word_scene(word, index, count, scene, next_scene, given=()):
          "components": [sprite("next-button", 8),
                         {"type": "BoxCollider2D", "size": [2, 2]},
                         {"type": "OpenLevel", "levelName": next_scene},
-                        {"type": "splash", "nextscene": next_scene}]},
+                        {"type": "splash", "nextscene": next_scene}],
+         "children": [
+             {"name": "write", "position": [330, -367],
+              "comment": "The lesson's letter on the tracing board, before the way on opens.",
+              "components": [{"type": "Image", "sprite": "tracing-lesson-button"},
+                             {"type": "Button", "onClick": [
+                                 {"target": "next/write", "call": "open"}]},
+                             {"type": "TracingOpener", "letter": taught}]}]},
         {"name": "fast1", "active": False, "position": [8, -4.3],
          "comment": "Skip the sentence: straight to the next word.", "components": skip},
         {"name": "fast2", "active": False, "position": [8, -4.3], "components": skip},

@@ -8,6 +8,7 @@
 #include "games/sentence_pieces.h"
 #include "games/skip_buttons.h"
 #include "games/tap_characters.h"
+#include "games/tracing.h"
 #include "games/win_the_test.h"
 
 namespace zorano::games {
@@ -31,6 +32,8 @@ void registerComponents(ComponentRegistry& r) {
     r.add<touchmain>("touchmain");
     r.add<touchPic>("touchPic");
     r.add<touchSprit>("touchSprit");
+    r.add<TracingBoard>("TracingBoard");
+    r.add<TracingOpener>("TracingOpener");
     r.add<waaal>("waaal");
     r.add<winapple>("winapple");
     r.add<WinTheTest>("WinTheTest");

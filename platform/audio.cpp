@@ -106,6 +106,12 @@ void AudioSource::useMeasuredLength() {
         if (auto seconds = measured->find(clip_)) length_ = *seconds;
 }
 
+void AudioSource::setClip(const std::string& clip, float seconds) {
+    clip_ = clip;
+    length_ = seconds;
+    useMeasuredLength();
+}
+
 void AudioSource::awake() {
     useMeasuredLength();
     if (playOnAwake_ && isActiveAndEnabled()) play();

@@ -62,6 +62,9 @@ public:
     static void describe(Describe<AudioSource>& d);
 
     const std::string& clip() const { return clip_; }
+    // Another clip for the next play (a voice chosen at run time); it plays for its measured
+    // length when the content has one, else for `seconds` (0: until it ends or is stopped).
+    void setClip(const std::string& clip, float seconds = 0);
     // The measured length of the clip when the content has one, else the scene's; 0: no length
     // known, plays until stopped.
     float clipLength() const { return length_; }

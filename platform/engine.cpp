@@ -362,8 +362,10 @@ void Engine::phasePointer() {
     bool downThisFrame = false;
     auto events = std::move(input_.queue_);
     input_.queue_.clear();
+    input_.path_.clear();
     for (auto& ev : events) {
         input_.pointer_ = ev.screen;
+        input_.path_.push_back(ev.screen);
         switch (ev.action) {
             case PointerAction::down: {
                 input_.held_ = true;

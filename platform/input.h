@@ -40,6 +40,9 @@ public:
     bool spaceReleased() const { return space_; }    // a keyboard's space key went up
     Vec2 pointerScreen() const { return pointer_; }  // where the pointer is (or was last)
     bool pointerHeld() const { return held_; }
+    // Every position the pointer went through in this frame's events, in order (its down, its
+    // moves, its up): what a finger drew between two frames.
+    const std::vector<Vec2>& pointerPath() const { return path_; }
 
 private:
     friend class Engine;
@@ -49,6 +52,7 @@ private:
     bool held_ = false;
     std::function<bool(bool)> catcher_;
     Vec2 pointer_{};
+    std::vector<Vec2> path_;
 };
 
 }  // namespace zorano

@@ -2,6 +2,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/ink.h"
 #include "platform/layout.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -42,6 +43,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Camera>("Camera");
     r.add<CircleCollider2D>("CircleCollider2D");
     r.add<Image>("Image");
+    r.add<Ink>("Ink");
     r.add<InputField>("InputField");
     r.add<Layout>("Layout");
     r.add<Rig>("Rig");

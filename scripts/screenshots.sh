@@ -34,6 +34,7 @@ screens=(
     "sentence|3|The sentence game"
     "opening|11|The animals' show"
     "result|3|My score"
+    "tracing|4|Writing the letters"
     "leader board|3|The leader board"
     "gifts|3|Gifts"
     "links|3|Download links"

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
           libcpp-httplib-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
           libfribidi-dev libpng-dev libpcre2-dev clang-format locales
-          python3 python3-pil python3-fonttools espeak-ng sox libsox-fmt-all fonts-noto-core fonts-noto-color-emoji
+          python3 python3-pil python3-fonttools python3-skimage espeak-ng sox libsox-fmt-all fonts-noto-core fonts-noto-color-emoji
           librsvg2-bin fonts-dejavu-core
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
           xvfb xauth libx11-dev libxtst-dev)

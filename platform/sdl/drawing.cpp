@@ -30,6 +30,7 @@
 #include "platform/render.h"
 #include "platform/rig.h"
 #include "platform/rtl_text.h"
+#include "platform/sdl/ink_drawing.h"
 
 namespace zorano::sdl {
 
@@ -387,6 +388,7 @@ Drawing::~Drawing() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, f] : fonts_)
         if (f) TTF_CloseFont(f);
+    if (brush_) SDL_DestroyTexture(brush_);
 }
 
 std::optional<SDL_Point> Drawing::pictureSize(const std::filesystem::path& file) {
@@ -875,6 +877,8 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             targets.push_back({UiTarget::Kind::button, button->id(), box.x, box.y, box.w, box.h});
     }
 
+    if (Ink::alive() > 0) addInks(out, ui, poses, area);  // over the canvas (ink_drawing.h)
+
     // Immediate-mode labels (pixels from the game area's top left; logical-order text).
     for (const Engine::Label& label : engine.labels()) {
         SDL_FRect r{area.x + label.rect.x, area.y + label.rect.y, label.rect.width,
@@ -1253,6 +1257,9 @@ void Drawing::drawItem(const DrawItem& item, const GameArea& area, const SDL_Rec
                 SDL_RenderFillRectF(renderer_, &dst);
             else
                 SDL_RenderDrawRectF(renderer_, &dst);
+            break;
+        case DrawItem::Kind::disc:
+            drawDisc(renderer_, brush_, item);
             break;
         case DrawItem::Kind::picture:
         case DrawItem::Kind::text: {

@@ -53,7 +53,7 @@ using zorano::motionPose;
 using zorano::Pose;
 
 struct DrawItem {
-    enum class Kind : std::uint8_t { picture, fill, frame, text };
+    enum class Kind : std::uint8_t { picture, fill, frame, text, disc };  // disc: ink_drawing.h
     Kind kind = Kind::fill;
     std::string key;  // picture: the file; text: the rendered text's cache key
     float x = 0, y = 0, w = 0, h = 0, angle = 0;
@@ -162,6 +162,7 @@ private:
     void evictTexts();
 
     SDL_Renderer* renderer_;
+    SDL_Texture* brush_ = nullptr;  // the round brush of ink (ink_drawing.h)
     const ContentFolder& content_;
     std::unordered_map<std::string, Texture> pictures_;       // by file; null texture: unreadable
     std::unordered_map<std::string, Texture> texts_;          // by cache key

@@ -41,6 +41,7 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   shell/*.cpp net/*.cpp games/*.cpp lessons/*.cpp online/*.cpp ads/*.cpp)
 add_library(zorano_game STATIC ${GAME_SOURCES})
 target_link_libraries(zorano_game PUBLIC zorano_platform)
+include(games/tables.cmake)  # the letters' strokes, built in
 
 file(GLOB APP_LIB_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER APP_LIB_SOURCES EXCLUDE REGEX ".*/(web_)?main\\.cpp$")

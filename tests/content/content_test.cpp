@@ -328,7 +328,7 @@ TEST(MenuScenes, TheAboutPanelOpensTheCreditsThatNameOpenMojiAndItsLicence) {
 TEST(MenuScenes, EveryScreenHasADrawnButtonThatGoesHome) {
     // A phone has no Escape key: the child leaves by what is drawn, at any time.
     for (const char* scene : {"apple", "opening", "lesson-intro", "result", "main", "L1", "L3-2",
-                              "L9-4", "profiles", "progress"}) {
+                              "L9-4", "profiles", "progress", "tracing"}) {
         for (double after : {0.5, 7.0}) {
             SCOPED_TRACE(std::string(scene) + " after " + std::to_string(after) + " s");
             Game game;
@@ -362,7 +362,7 @@ TEST(MenuScenes, EveryScreenAnswersTheBackKey) {
                           {"sentence", "intro2"},     {"share", "intro2"},
                           {"slider", "intro2"},       {"start", ""},
                           {"welcome", "slider"},      {"profiles", "intro2"},
-                          {"progress", "intro2"}};
+                          {"progress", "intro2"},     {"tracing", "intro2"}};
     std::set<std::string> covered;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -49,7 +49,7 @@ TEST(HomeMenuButtons, EachShowsAPictureBesideItsWord) {
     std::vector<std::string> buttons = {"Canvas/L1", "Canvas/letters"};
     for (const GameObject* child : game.object("Canvas/panels/home").children())
         if (child->get<Button>()) buttons.push_back("Canvas/panels/home/" + child->name());
-    EXPECT_EQ(buttons.size(), 10u) << "the lessons, the letters and the eight games";
+    EXPECT_EQ(buttons.size(), 11u) << "the lessons, the letters and the nine games";
     for (const std::string& path : buttons) {
         SCOPED_TRACE(path);
         const std::string sprite = spriteOf(game, path);

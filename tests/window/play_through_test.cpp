@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "games/tracing.h"
 #include "shell/parents_gate.h"
 #include "tests/support/harness.h"
 #include "tests/window/x_session.h"
@@ -30,6 +31,8 @@ using Target = TapTarget;
 std::string traced(const std::string& path) {
     return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
+
+std::string describe(const std::vector<Target>& screen);
 
 // The child: looks at the screen (the tap map), taps and drags with the real pointer, and
 // notices what the game does (the trace).
@@ -199,6 +202,40 @@ public:
         return -1;
     }
 
+    // A finger drawn through window points, from the first to the last.
+    void drawAlong(const std::vector<std::pair<int, int>>& way) {
+        display_.pointerTo(way.front().first, way.front().second);
+        display_.button(true);
+        for (auto [x, y] : way) display_.pointerTo(x, y);
+        display_.button(false);
+    }
+    // Writes the letter the tracing board shows along its own strokes, to its praise.
+    void writeLetter() {
+        const std::size_t start = lastLoad();
+        ASSERT_TRUE(waitSince(start, "tracing pad letter ", 20s));
+        const std::string t = game_.trace();
+        std::istringstream shown(t.substr(t.find("tracing pad letter ", start) + 19));
+        std::string name, form;
+        shown >> name >> form;
+        const auto* letter = games::findLetter(name);
+        ASSERT_NE(letter, nullptr) << name;
+        const auto& strokes = games::strokeTable().at({letter->letter, form});
+        const auto pad = see("pad");
+        ASSERT_TRUE(pad) << describe(screen());
+        const Vec2 c = games::strokesCentre(strokes);
+        const float side = games::kBoardSide;
+        for (std::size_t i = 0; i < strokes.strokes.size(); ++i) {
+            std::vector<std::pair<int, int>> way;
+            for (Vec2 p : games::referencePath(strokes.strokes[i], 12))
+                way.push_back({static_cast<int>(pad->x + (p.x - c.x + side / 2) / side * pad->w),
+                               static_cast<int>(pad->y + (c.y + side / 2 - p.y) / side * pad->h)});
+            drawAlong(way);
+            ASSERT_TRUE(waitSince(start, "tracing pad stroke " + std::to_string(i + 1) + " done"))
+                << name << " " << form;
+        }
+        EXPECT_TRUE(waitSince(start, "tracing pad praise " + name + " " + form));
+    }
+
 private:
     PrivateDisplay& display_;
     ZoranoProcess& game_;
@@ -360,6 +397,7 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
          [](Child& c) { EXPECT_TRUE(c.waitSince(c.mark(), "loaded - main", 40s)); }},
         {"Canvas/panels/home/result", "result",
          [](Child& c) { EXPECT_TRUE(c.tapUntil("Canvas/sendAgain", "click Canvas/sendAgain")); }},
+        {"Canvas/panels/home/tracing", "tracing", [](Child& c) { c.writeLetter(); }},
         {"Canvas/online/gifts", "gifts", look},
         {"Canvas/online/links", "links",
          [](Child& c) {

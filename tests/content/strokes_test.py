@@ -1,0 +1,74 @@
+"""The stroke table (content/strokes.tsv): every letter and form the tracing board offers has
+its strokes, in writing order (the body before the marks), each going the way its row says and
+staying on the glyph's own shape."""
+
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "content"))
+import persian  # noqa: E402
+import strokes  # noqa: E402
+
+SCALE = 0.25       # pixels per font unit for the glyph's shape
+TOLERANCE = 3      # pixels (12 font units): the thinned line's own wobble at the edges
+
+
+def inside(mask, to_pixel, point):
+    x, y = to_pixel(point)
+    for dx in range(-TOLERANCE, TOLERANCE + 1):
+        for dy in range(-TOLERANCE, TOLERANCE + 1):
+            px, py = int(round(x)) + dx, int(round(y)) + dy
+            if 0 <= px < mask.width and 0 <= py < mask.height and mask.getpixel((px, py)) > 127:
+                return True
+    return False
+
+
+def along(points, gap=10):
+    """The stroke's points and more between them, `gap` font units apart."""
+    out = [points[0]]
+    for (ax, ay), (bx, by) in zip(points, points[1:]):
+        n = max(1, int(((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5 // gap))
+        out += [(ax + (bx - ax) * i / n, ay + (by - ay) * i / n) for i in range(1, n + 1)]
+    return out
+
+
+class StrokeTable(unittest.TestCase):
+    table = strokes.read()
+
+    def test_every_letter_and_form_has_strokes(self):
+        for letter in persian.letter_index():
+            forms = strokes.FORMS if letter in strokes.JOINED else (persian.ISOLATED,)
+            for form in forms:
+                with self.subTest(letter=letter, form=form):
+                    self.assertTrue(self.table.get((letter, form)), "no strokes")
+        known = set(persian.letter_index())
+        for letter, form in self.table:
+            self.assertIn(letter, known)
+            self.assertIn(form, strokes.FORMS)
+
+    def test_strokes_are_in_writing_order_and_go_their_way(self):
+        for (letter, form), rows in self.table.items():
+            with self.subTest(letter=letter, form=form):
+                self.assertEqual(rows[0][0], "line", "the body comes first")
+                kinds = [kind for kind, _, _ in rows]
+                if "dot" in kinds:
+                    self.assertNotIn("line", kinds[kinds.index("dot"):], "dots come last")
+                for kind, direction, points in rows:
+                    self.assertIn(kind, ("line", "dot"))
+                    self.assertEqual(len(points) == 1, kind == "dot")
+                    self.assertEqual(direction, strokes.direction_of(kind, points))
+
+    def test_every_stroke_stays_on_its_glyph(self):
+        for (letter, form), rows in self.table.items():
+            mask, to_pixel = strokes.glyph_mask(letter, form, SCALE)
+            for n, (kind, _, points) in enumerate(rows, start=1):
+                off = [p for p in along(points) if not inside(mask, to_pixel, p)]
+                with self.subTest(letter=letter, form=form, stroke=n):
+                    if off:
+                        self.fail(f"leaves the glyph at {off[:3]}")
+
+
+if __name__ == "__main__":
+    unittest.main()
