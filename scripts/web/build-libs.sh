@@ -9,7 +9,7 @@
 # the same KEY at once take turns (flock). (Emscripten's own system libraries come prebuilt with
 # Debian's package.)
 set -euo pipefail
-link=$(realpath -m "${1:?usage: build-libs.sh LINK [JOBS]}")
+link=$(realpath -ms "${1:?usage: build-libs.sh LINK [JOBS]}")  # the link itself, not where it points
 jobs=${2:-6}
 packages=(zlib libpng1.6 freetype harfbuzz libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer
           fribidi pcre2 sqlite3)
