@@ -222,7 +222,8 @@ void ProgressBoard::showChild(int place) {
     };
     std::vector<Pair> found;
     for (const auto& l : alphabet)
-        for (const auto& [other, count] : book.confusions(l.name)) {
+        for (const auto& [taken, count] : book.confusions(l.name)) {
+            const std::string& other = taken;  // a structured binding is no lambda capture
             auto same = std::find_if(found.begin(), found.end(), [&](const Pair& p) {
                 return (p.a == other && p.b == l.name) || (p.a == l.name && p.b == other);
             });

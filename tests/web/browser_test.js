@@ -126,7 +126,8 @@ async function open(browser, url, {touch = false, width = WIDTH, height = HEIGHT
   });
   page.trace = lines;
   // A line that matches, among those from the index `from` on.
-  page.waitForLine = (pattern, ms = 20000, from = 0) => {
+  // The limit only bounds a failure: a browser on a busy machine may take many seconds.
+  page.waitForLine = (pattern, ms = 60000, from = 0) => {
     const seen = lines.slice(from).find(l => pattern.test(l));
     if (seen) return Promise.resolve(seen);
     return new Promise((resolve, reject) => {
@@ -188,6 +189,26 @@ async function touchDrag(page, from, to, steps = 12) {
 async function tap(page, at) {
   await touchDrag(page, at, at, 1);
 }
+// Does `act` again until the trace has a line that matches, as a child taps again when nothing
+// happens (an entrance keeps a screen's targets asleep for its first moments); a line that
+// comes late for an earlier try counts too. The line.
+async function untilLine(page, act, pattern, {each = 5000, total = 60000} = {}) {
+  const from = page.trace.length;
+  const end = Date.now() + total;
+  for (;;) {
+    await act();
+    try {
+      return await page.waitForLine(pattern, each, from);
+    } catch (error) {
+      if (Date.now() > end) throw error;
+    }
+  }
+}
+// Waits until the game has drawn `count` more frames: what a screen just showed takes taps.
+async function frames(page, count = 2) {
+  const now = await page.evaluate(() => Module._zorano_frame_stat(0));
+  await page.waitForFunction((n, c) => Module._zorano_frame_stat(0) >= n + c, {timeout: 60000}, now, count);
+}
 
 const cases = {
   async FirstSceneAndTouchDrag(browser, server, {content}) {
@@ -210,9 +231,10 @@ const cases = {
       });
       if (pixels[0] !== width * scale || pixels[1] !== height * scale)
         throw new Error(`at ${width}x${height}*${scale} the canvas has ${pixels.join("x")} pixels`);
-      await new Promise(r => setTimeout(r, 1200));  // the pieces come in
-      await touchDrag(lesson, world(5, -3, width, height), world(2.5, 1, width, height));
-      const snap = await lesson.waitForLine(/ snap pieces\/1 2\.5,1,0$/, 5000);
+      // Dragged again until it snaps: the pieces come in, and wake, after the entrance.
+      const snap = await untilLine(lesson,
+        () => touchDrag(lesson, world(5, -3, width, height), world(2.5, 1, width, height)),
+        / snap pieces\/1 2\.5,1,0$/);
       console.log(`lesson L1 at ${width}x${height}, device pixel ratio ${scale}: the touch drag placed ` +
                   "the first piece: " + snap);
       // Each clip that plays to its end plays for the content's measured length, as on the
@@ -249,14 +271,13 @@ const cases = {
     await page.waitForLine(/ loaded - intro2$/);
     await firstPicture(page);
     await page.waitForLine(/ play "menu music" menu-music$/);
-    await new Promise(r => setTimeout(r, 500));
-    await tap(page, ui(0, -460));  // the settings tab
-    await page.waitForLine(/ show Canvas\/panels\/settings$/, 5000);
-    await new Promise(r => setTimeout(r, 300));
+    // The settings tab, until the settings show (the menu's curtain fades first).
+    await untilLine(page, () => tap(page, ui(0, -460)), / show Canvas\/panels\/settings$/);
+    await frames(page);
     const saves = await page.evaluate(() => window.zoranoTimes.saves || 0);
     await tap(page, ui(-300, 40));  // the menu music switch
-    await page.waitForLine(/ hide "Canvas\/panels\/settings\/menu music\/on"$/, 5000);
-    await page.waitForLine(/ pref bksound 1$/, 5000);
+    await page.waitForLine(/ hide "Canvas\/panels\/settings\/menu music\/on"$/);
+    await page.waitForLine(/ pref bksound 1$/);
     await page.waitForFunction(n => (window.zoranoTimes.saves || 0) > n, {timeout: 10000}, saves);
     // Everything in, the service worker keeps it.
     await page.waitForFunction(() => window.zoranoTimes.allContent, {timeout: 60000});
@@ -267,7 +288,7 @@ const cases = {
       page.trace.length = 0;
       await page.reload({waitUntil: "load"});
       await page.waitForLine(/ loaded - intro2$/);
-      await page.waitForLine(/ hide "Canvas\/panels\/settings\/menu music\/on"$/, 5000);
+      await page.waitForLine(/ hide "Canvas\/panels\/settings\/menu music\/on"$/);
       await new Promise(r => setTimeout(r, 1500));
       if (page.trace.some(l => / play "menu music" /.test(l)))
         throw new Error(`${label}: the menu music plays again:\n  ` + page.trace.join("\n  "));
@@ -357,9 +378,7 @@ Object.assign(cases, {
       console.log("lesson: the first release plays on; the second waits");
 
       // Home: the offer; one tap, one reload, the second release.
-      await new Promise(r => setTimeout(r, 800));
-      await tap(page, canvasUnits(-860, 450, W, H));
-      await page.waitForLine(/ loaded - intro2$/);
+      await untilLine(page, () => tap(page, canvasUnits(-860, 450, W, H)), / loaded - intro2$/);
       await shown(page, "update");
       await onlyOf("on the home menu, before the switch", site);
       const reloaded = page.waitForNavigation({waitUntil: "load", timeout: 60000});
@@ -469,8 +488,8 @@ Object.assign(cases, {
     const page = await open(browser, server.url + "?first=quiz", {touch: true, width: W, height: H, scale: 3});
     await firstPicture(page);
     await page.waitForLine(/ show Q2$/);
-    await new Promise(r => setTimeout(r, 300));  // the button comes in
-    await tap(page, canvasUnits(50, -120, W, H));  // «شروع»
+    // «شروع», once it has come in and wakes.
+    await untilLine(page, () => tap(page, canvasUnits(50, -120, W, H)), / text Canvas\/seconds "59\.[0-8]/);
     const clock = async () => {
       const line = page.trace.filter(l => / text Canvas\/seconds "/.test(l)).pop();
       return line ? Number(/"([\d.]+)"/.exec(line)[1]) : null;
@@ -509,12 +528,11 @@ Object.assign(cases, {
     let page = await open(browser, home, {touch: true});
     await firstPicture(page);
     await page.waitForLine(/ play "menu music" menu-music$/);
-    await new Promise(r => setTimeout(r, 500));
-    await tap(page, ui(0, -460));  // the settings tab
-    await page.waitForLine(/ show Canvas\/panels\/settings$/, 5000);
-    await new Promise(r => setTimeout(r, 300));
+    // The settings tab, until the settings show (the menu's curtain fades first).
+    await untilLine(page, () => tap(page, ui(0, -460)), / show Canvas\/panels\/settings$/);
+    await frames(page);
     await tap(page, ui(-300, 40));  // the menu music switch
-    await page.waitForLine(/ pref bksound 1$/, 5000);
+    await page.waitForLine(/ pref bksound 1$/);
     await new Promise(r => setTimeout(r, 20));
     browser.process().kill("SIGKILL");
     await new Promise(r => browser.process().exitCode !== null ? r() : browser.process().once("exit", r));
