@@ -222,8 +222,9 @@ const cases = {
 
     // As a phone shows it (two pixels to the page's one) and as a desktop browser does.
     for (const [width, height, scale] of [[900, 500, 2], [WIDTH, HEIGHT, 1]]) {
-      const lesson = await open(browser, server.url + "?first=L1", {touch: true, width, height, scale});
-      await lesson.waitForLine(/ loaded - L1$/);
+      // موز, three letters to find: piece 1 starts at (5, -3), its place at (2.5, 1).
+      const lesson = await open(browser, server.url + "?first=L3-5", {touch: true, width, height, scale});
+      await lesson.waitForLine(/ loaded - L3-5$/);
       await firstPicture(lesson);
       const pixels = await lesson.evaluate(() => {
         const canvas = document.getElementById("canvas");
@@ -235,7 +236,7 @@ const cases = {
       const snap = await untilLine(lesson,
         () => touchDrag(lesson, world(5, -3, width, height), world(2.5, 1, width, height)),
         / snap pieces\/1 2\.5,1,0$/);
-      console.log(`lesson L1 at ${width}x${height}, device pixel ratio ${scale}: the touch drag placed ` +
+      console.log(`lesson L3-5 at ${width}x${height}, device pixel ratio ${scale}: the touch drag placed ` +
                   "the first piece: " + snap);
       // Each clip that plays to its end plays for the content's measured length, as on the
       // desktop (not for a length written by hand).

@@ -69,7 +69,7 @@ async function lessonFrames(url, renderer = "webgl") {
     const page = await browser.newPage();
     await page.setViewport({width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
                             hasTouch: true});
-    await page.goto(url + "?first=L1&renderer=" + renderer, {waitUntil: "load"});
+    await page.goto(url + "?first=L3-5&renderer=" + renderer, {waitUntil: "load"});
     await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
     await page.evaluate(() => Module._zorano_reset_frame_stats());
     await new Promise(r => setTimeout(r, 1200));
