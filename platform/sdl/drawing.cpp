@@ -366,7 +366,9 @@ GameArea letterbox(int windowWidth, int windowHeight) {
     // The screen adaptation rule: r = (width / height) / (16 / 9); under 1, a centred band.
     const double r = (static_cast<double>(a.w) / a.h) / (16.0 / 9.0);
     if (r >= 1) return a;
-    a.h = std::max(1, static_cast<int>(std::lround(a.h * r)));
+    // Whole pixels of the band never make it narrower than 16:9 (1000x650: 562, not 562.5
+    // rounded up), so that the game's own letterbox for narrow screens sees no sliver to take.
+    a.h = std::max(1, a.w * 9 / 16);
     a.y = (windowHeight - a.h) / 2;
     return a;
 }
@@ -1170,6 +1172,14 @@ std::optional<std::vector<SDL_Rect>> changedRegions(const DrawList& before, cons
     for (const SDL_Rect& b : boxes) pixels += pixelsOf(b);
     if (pixels * 10 > pixelsOf(areaRect(after)) * 6) return std::nullopt;  // most of it: all
     return boxes;
+}
+
+std::vector<SDL_Rect> clipToWindow(const std::vector<SDL_Rect>& regions, int width, int height) {
+    const SDL_Rect window{0, 0, std::max(width, 0), std::max(height, 0)};
+    std::vector<SDL_Rect> inside;
+    for (const SDL_Rect& r : regions)
+        if (SDL_Rect part; SDL_IntersectRect(&r, &window, &part)) inside.push_back(part);
+    return inside;
 }
 
 void Drawing::render(const DrawList& list) {
