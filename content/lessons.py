@@ -192,7 +192,7 @@ def word_scene(word, index, count, scene, next_scene):
                        sagearrow="dogs/pointer", toot="toot", reset="next", fast1="fast1",
                        fast2="fast2", newword=None, jiqjiqqq="sounds/squeak",
                        tarjome1="sounds/translation1", tarjome2="sounds/translation2",
-                       backmusic="music", coins="coins", winnn="stars")
+                       backmusic="Music", coins="coins", winnn="stars")
 
     # The button's UI box stands where its picture is drawn in the world (108 canvas units a
     # world unit), so that a click lands on the picture rather than on the middle of the screen.
@@ -206,8 +206,9 @@ def word_scene(word, index, count, scene, next_scene):
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 5}]},
         {"name": "background", "components": [sprite("lesson-background", -10)]},
-        {"name": "music",
-         "components": [audio("lesson-music", loop=True, playOnAwake=True)]},
+        {"name": "Music", "comment": "Started by its switch when the game music is on.",
+         "components": [audio("lesson-music", loop=True),
+                        {"type": "soundManager", "ismain": False}]},
         {"name": "manager",
          "components": manager(n, 1, word_animtime(word), f"{key}-complete",
                                QMark="QMark", WinAnim="word/win", skelewin="word/outline",

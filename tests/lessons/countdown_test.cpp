@@ -95,12 +95,12 @@ TEST_F(CountdownTest, TimesOutAtZeroAndShowsTheEndButtonAndResultLater) {
     start(30);
     game.advanceTo(29.9);
     EXPECT_NE(shownText(), "0");
-    EXPECT_TRUE(game.shown("music"));
+    EXPECT_TRUE(game.shown("Music"));
     double out = runToTimeOut();
     EXPECT_NEAR(out, 30.0, 0.05);
     for (const char* shown : {"signs/red sign", "signs/red face", "signs/red exit"})
         EXPECT_TRUE(game.shown(shown)) << shown;
-    for (const char* hidden : {"Q1", "Q2", "music", "end button"})
+    for (const char* hidden : {"Q1", "Q2", "Music", "end button"})
         EXPECT_FALSE(game.shown(hidden)) << hidden;
     for (auto& line : game.traced("text Canvas/seconds"))
         EXPECT_EQ(line.find("\"-"), std::string::npos) << line;  // never a negative time

@@ -599,15 +599,14 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
         auto run = [&](const std::string& name, const std::string& size, Way way) {
             TempFolder fresh;
             const fs::path shot = temp.path() / (name + ".png");
-            std::vector<std::string> args = {"--window", "--scenes",     scenes.string(),
-                                             "--first",  c.first,        "--data",
-                                             fresh.path().string(),      "--no-network",
-                                             "--size",   size};
+            std::vector<std::string> args = {
+                "--window", "--scenes", scenes.string(),       "--first",
+                c.first,    "--data",   fresh.path().string(), "--no-network",
+                "--size",   size};
             if (way != Way::live)
-                args.insert(args.end(),
-                            {"--script", script.string(), "--realtime", "--screenshot",
-                             std::to_string(c.at), shot.string(), "--time-limit",
-                             std::to_string(c.at + 0.5)});
+                args.insert(args.end(), {"--script", script.string(), "--realtime", "--screenshot",
+                                         std::to_string(c.at), shot.string(), "--time-limit",
+                                         std::to_string(c.at + 0.5)});
             ZoranoProcess game(big, args, temp.path() / (name + ".txt"),
                                {{"SDL_AUDIODRIVER", "dummy"}});
             unsigned long w = 0;
@@ -619,12 +618,17 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
                 if (way == Way::fresh || !w) break;
                 const std::string wanted = std::to_string(width) + "x" + std::to_string(height);
                 const std::size_t mark = game.trace().size();
-                big.resize(w, width, height);
-                EXPECT_TRUE(waitFor([&] {
-                    return sizeTracedAt(game.trace().substr(mark), wanted).has_value();
-                })) << "the window never told of its new size "
-                    << wanted << "\n"
-                    << game.trace();
+                // Asked again while unanswered: a request before the game's window is fully up
+                // is undone by its own first sizing.
+                bool told = false;
+                for (int ask = 0; ask < 10 && !told; ++ask) {
+                    big.resize(w, width, height);
+                    told = waitFor(
+                        [&] { return sizeTracedAt(game.trace().substr(mark), wanted).has_value(); },
+                        2s);
+                }
+                EXPECT_TRUE(told) << "the window never told of its new size " << wanted << "\n"
+                                  << game.trace();
                 auto when = sizeTracedAt(game.trace().substr(mark), wanted);
                 if (way == Way::resized) {
                     EXPECT_LT(when.value_or(c.at), c.at) << "resized too late to compare";
