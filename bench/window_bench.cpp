@@ -122,7 +122,17 @@ std::vector<std::string> shippedScenes() {
 }
 
 // How a screen is played beside being left alone.
-enum class Play { still, coins, dragging };
+enum class Play { still, coins, dragging, sentence };
+
+// The first lesson's word solved by the hand of its run script (its letters dragged on): the
+// sentence stage then stands still, its cards waiting, from about 8 s on.
+RunScript wordSolved() {
+    return parseRunScript(
+        "wait 1\ndrag 5 -3 2.5 1 0.4\nwait 0.5\ndrag -5 -3 0 1 0.4\nwait 0.5\n"
+        "drag 0 -3 -2.5 1 0.4\n",
+        "word solved");
+}
+constexpr double kSentenceStill = 9;  // game time the sentence stage is still from
 
 // A letter of the first lesson (piece 1, at window pixel 1000, 576) picked up with the mouse
 // and carried round in circles, never let go: real window events, as a child's hand makes them.
@@ -166,6 +176,7 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
         if (const char* dir = std::getenv("ZORANO_BENCH_FRAME_STATS")) {
             std::string file = scene + (play == Play::coins      ? "-coins"
                                         : play == Play::dragging ? "-dragging"
+                                        : play == Play::sentence ? "-sentence"
                                                                  : "");
             dump.open(fs::path(dir) / (file + ".tsv"));
             dump << sdl::frameStatsHeader() << '\n';
@@ -175,9 +186,10 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
         std::string shown;
         int sinceLoad = 0;
         sdl::LoopOptions loop;
-        loop.timeLimit = screenSeconds();
-        // The CPU counts from half a second in: the scene's load and first pictures aside.
-        constexpr double kSettled = 0.5;
+        // The CPU counts from half a second in: the scene's load and first pictures aside (the
+        // sentence stage: from when it stands still).
+        const double kSettled = play == Play::sentence ? kSentenceStill : 0.5;
+        loop.timeLimit = kSettled - 0.5 + screenSeconds();
         double cpu = 0;
         std::chrono::steady_clock::time_point wall;
         loop.frameStats = [&](const sdl::FrameStat& f) {
@@ -192,6 +204,9 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
         };
         bool down = false;
         if (play == Play::dragging) loop.script = [&] { dragRound(*game.engine, down); };
+        const RunScript solve = wordSolved();
+        ScriptPlayer hand(solve);
+        if (play == Play::sentence) loop.script = [&] { hand.pump(*game.engine); };
         game.window->run(*game.engine, loop);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
@@ -264,6 +279,9 @@ void session(benchmark::State& state) {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Screen/L1 dragging", screen, "L1", Play::dragging)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Screen/L1 sentence stage", screen, "L1", Play::sentence)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Session", session)->Iterations(1)->Unit(benchmark::kMillisecond);

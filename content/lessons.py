@@ -182,7 +182,7 @@ def word_scene(word, index, count, scene, next_scene):
                 audio(f"{key}-w{name}"),
                 sprite(f"card-{key}-{name}", 3),
                 {"type": "Animator", "state": "wobble", "lengths": {"wobble": 0.8},
-                 "motions": {"wobble": "wiggle"}},
+                 "motions": {"wobble": "wiggle"}, "enabled": False},
                 {"type": "BoxCollider2D", "size": list(CARD_SIZE), "body": True},
                 {"type": "Dragjomle", "gm": "sentence/manager", "anim": f"sentence/cards/{name}",
                  "snd": "sounds/card"}]})

@@ -322,6 +322,20 @@ SDL_FRect drawable(const DrawItem& item) {
     return boundedRect({item.x, item.y, item.w, item.h});
 }
 
+// A copy within a pixel of its texture's own size is made at that size on whole pixels: the
+// software renderer copies it as it is, instead of scaling all of it through a scratch picture
+// each time a part of it is drawn again (a 1800x480 board held at 1296x346, drawn 345.6 high).
+SDL_FRect unscaledWhenClose(SDL_FRect dst, SDL_Texture* texture) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return dst;
+    if (std::fabs(dst.w - static_cast<float>(w)) >= 1 ||
+        std::fabs(dst.h - static_cast<float>(h)) >= 1)
+        return dst;
+    const float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+    return {std::round(cx - w / 2.0f), std::round(cy - h / 2.0f), static_cast<float>(w),
+            static_cast<float>(h)};
+}
+
 // The angle an item is copied at: 0 for one far larger than the game area, which a turn copies
 // through a scratch picture of its own size.
 double turn(const DrawItem& item, const GameArea& area) {
@@ -1284,7 +1298,8 @@ void Drawing::drawItem(const DrawItem& item, const GameArea& area, const SDL_Rec
                 SDL_Rect part;
                 if (visiblePart(shown, part, clip, t)) SDL_RenderCopyF(renderer_, t, &part, &shown);
             } else {
-                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+                const SDL_FRect at = unscaledWhenClose(dst, t);
+                SDL_RenderCopyF(renderer_, t, nullptr, &at);
             }
             break;
         }
