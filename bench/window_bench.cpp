@@ -7,7 +7,8 @@
 //   such frame, and the CPU the process used, in per cent of one core. A few screens are played in
 //   a second way too: the home menu with coins to count, and a lesson with a letter dragged round
 //   without pause.
-// - Session: one window visits every scene twice and then plays the first lesson through; its
+// - Session: one window visits every scene twice, plays the first lesson through and answers the
+//   quiz's five questions; its
 //   resident memory at the end and at its peak (the kernel's high-water mark, so every moment
 //   counts).
 //
@@ -238,12 +239,21 @@ void session(benchmark::State& state) {
         const double lessonAt = 2 * scenes.size() * visit;
         for (ScriptAction& a : solve.actions) a.at += lessonAt;
         ScriptPlayer player(solve);
+        // Then the quiz answered through its five questions, as its run script does.
+        std::ifstream quizIn(kSource / "scenes" / "quiz.run");
+        std::stringstream quizText;
+        quizText << quizIn.rdbuf();
+        RunScript quiz = parseRunScript(quizText.str(), "quiz.run");
+        const double quizAt = lessonAt + solve.end + 6;
+        for (ScriptAction& a : quiz.actions) a.at += quizAt;
+        ScriptPlayer quizPlayer(quiz);
+        bool quizLoaded = false;
         std::size_t next = 0;
         double peakSampled = 0;
         sdl::LoopOptions loop;
         loop.fixedFrames = true;
         loop.paced = false;
-        loop.timeLimit = lessonAt + solve.end + 6;
+        loop.timeLimit = quizAt + quiz.end + 2;
         loop.script = [&] {
             Engine& e = *game.engine;
             while (next < 2 * scenes.size() && e.frameTime() >= next * visit)
@@ -252,7 +262,12 @@ void session(benchmark::State& state) {
                 e.loadScene("L1");
                 ++next;
             }
-            if (next > 2 * scenes.size()) player.pump(e);
+            if (next > 2 * scenes.size() && e.frameTime() < quizAt) player.pump(e);
+            if (!quizLoaded && e.frameTime() >= quizAt) {
+                e.loadScene("quiz");
+                quizLoaded = true;
+            }
+            if (quizLoaded) quizPlayer.pump(e);
         };
         long frames = 0;
         std::string peakScene;

@@ -1055,13 +1055,32 @@ std::optional<Vec2> Drawing::spriteSize(const std::string& sprite) {
 }
 
 void Drawing::evictTexts() {
+    // Texts shown now or just before stay. Of the others the most recently shown are kept while
+    // they fit in a small budget: a clock that writes a new text every frame would otherwise
+    // hold hundreds of pictures of numbers nobody sees again.
     constexpr std::size_t kKeep = 512;
-    if (texts_.size() <= kKeep) return;
-    std::erase_if(texts_, [&](auto& entry) {
-        if (entry.second.used + 2 > generation_) return false;  // shown now or just before
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-        return true;
-    });
+    constexpr std::size_t kIdleBytes = 1u << 20;
+    std::vector<std::pair<std::uint64_t, std::string>> idle;
+    std::size_t bytes = 0;
+    for (const auto& [key, t] : texts_)
+        if (t.used + 2 <= generation_) {
+            idle.emplace_back(t.used, key);
+            bytes += t.texture ? t.bytes : 0;
+        }
+    if (idle.size() <= kKeep && bytes <= kIdleBytes) return;
+    std::sort(idle.begin(), idle.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::size_t kept = 0, keptBytes = 0;
+    for (const auto& [used, key] : idle) {
+        auto it = texts_.find(key);
+        const std::size_t size = it->second.texture ? it->second.bytes : 0;
+        if (kept < kKeep && keptBytes + size <= kIdleBytes) {
+            ++kept, keptBytes += size;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        texts_.erase(it);
+    }
 }
 
 // ---- drawing onto the window: all of it, or the regions that changed ----------------------
