@@ -14,13 +14,6 @@ extern char** environ;
 
 namespace zorano::sdl {
 
-namespace {
-void reapOpeners() {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-}
-}  // namespace
-
 bool openableAddress(const std::string& address) {
     auto colon = address.find(':');
     if (colon == std::string::npos || colon == 0) return false;
@@ -44,13 +37,19 @@ void DesktopSystem::openUrl(const std::string& address) {
     devlog::info("system: opening " + address +
                  (opener_.empty() ? " (no opener)" : " with " + opener_));
     if (opener_.empty()) return;
-    reapOpeners();
     std::string program = opener_;
     std::string arg = address;
     char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         devlog::warning("system: cannot run " + opener_ + " to open " + address);
+    else
+        openers_.push_back(pid);
+}
+
+std::size_t DesktopSystem::reapOpeners() {
+    std::erase_if(openers_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+    return openers_.size();
 }
 
 void DesktopSystem::toast(const std::string& message) {

@@ -263,6 +263,7 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         // Or resized with its event still held: drawn whole at its new size all the same.
         const bool windowChanged = w.input.windowChanged() || w.resizedSinceArea();
         if (windowChanged) w.updateArea(&engine);
+        w.system->reapOpeners();
         const auto syncing = Clock::now();
         if (w.sound) w.sound->sync(engine);
         stat.sound = since(syncing);

@@ -1,11 +1,15 @@
 // The desktop's system services and content names, without a window.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <fstream>
 
 #include "platform/sdl/content.h"
 #include "platform/sdl/system.h"
 #include "tests/support/harness.h"
+#include "tests/window/x_session.h"
 
 namespace zorano::testing {
 namespace {
@@ -58,6 +62,18 @@ TEST(DesktopSystem, OpensOnlyWebMailAndPhoneAddressesAndHasNoOtherApps) {
     EXPECT_EQ(traced, (std::vector<std::string>{"open file:///etc/passwd",
                                                 "launch com.example.other (not installed)",
                                                 "intent android.settings.WIFI_SETTINGS"}));
+}
+
+TEST(DesktopSystem, AnOpenerThatEndedLeavesNoProcessBehind) {
+    sdl::DesktopSystem system;
+    system.setOpener("true");  // ends at once, as xdg-open does once it handed the address on
+    system.openUrl("https://example.org/one");
+    system.openUrl("https://example.org/two");
+    EXPECT_TRUE(waitFor([&] { return system.reapOpeners() == 0; })) << "an opener never ended";
+    // No child of this process is left, not even a zombie.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(DesktopSystem, ToastsShowForAFewSecondsOfGameTime) {
