@@ -67,6 +67,7 @@ public:
     int wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Ends it at once with SIGKILL, as the system does to an app it drops.
     void killNow();
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
