@@ -573,15 +573,19 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
         const char* first;
         std::vector<std::string> script;  // run script lines before the screenshot
         double at;                        // game time of the comparison
+        // By when the resizes must have landed: before the script's first drag, whose path
+        // goes through the pixels of the window's size at the time.
+        double resizedBy;
     };
     const std::vector<Case> cases = {
-        {"a lesson while its letters come in", "L1", {}, 5},
+        {"a lesson while its letters come in", "L1", {}, 5, 5},
         {"a lesson's sentence stage",
          "L1",
-         {"wait 1", "drag 5 -3 2.5 1 0.4", "wait 0.5", "drag -5 -3 0 1 0.4", "wait 0.5",
+         {"wait 6", "drag 5 -3 2.5 1 0.4", "wait 0.5", "drag -5 -3 0 1 0.4", "wait 0.5",
           "drag 0 -3 -2.5 1 0.4"},
-         11},
-        {"the home menu", "intro2", {}, 5},
+         16,
+         6},
+        {"the home menu", "intro2", {}, 5, 5},
     };
     const std::vector<std::pair<int, int>> sizes = {{800, 600}, {1600, 900}, {1000, 650}};
     const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
@@ -631,7 +635,8 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
                                   << game.trace();
                 auto when = sizeTracedAt(game.trace().substr(mark), wanted);
                 if (way == Way::resized) {
-                    EXPECT_LT(when.value_or(c.at), c.at) << "resized too late to compare";
+                    EXPECT_LT(when.value_or(c.resizedBy), c.resizedBy)
+                        << "resized too late to compare";
                 }
             }
             if (way == Way::live && w) big.close(w);
