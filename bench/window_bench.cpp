@@ -7,7 +7,8 @@
 //   such frame, and the CPU the process used, in per cent of one core. A few screens are played in
 //   a second way too: the home menu with coins to count, and a lesson with a letter dragged round
 //   without pause.
-// - Session: one window visits every scene twice and then plays the first lesson through; its
+// - Session: one window visits every scene twice, plays the first lesson through and answers the
+//   quiz's five questions; its
 //   resident memory at the end and at its peak (the kernel's high-water mark, so every moment
 //   counts).
 //
@@ -123,9 +124,20 @@ std::vector<std::string> shippedScenes() {
 }
 
 // How a screen is played beside being left alone.
-enum class Play { still, coins, dragging, tracing };
+enum class Play { still, coins, dragging, tracing, sentence };
 
-// A letter of the first lesson (piece 1, at window pixel 1000, 576) picked up with the mouse
+// موز (L3-5, three letters to find) solved by the hand of a run script (its letters dragged
+// on): the sentence stage then stands still, its cards waiting, from about 18 s on (the letters'
+// names, the parrot and the word's voice are said first).
+RunScript wordSolved() {
+    return parseRunScript(
+        "wait 1\ndrag 5 -3 2.5 1 0.4\nwait 0.5\ndrag -5 -3 0 1 0.4\nwait 0.5\n"
+        "drag 0 -3 -2.5 1 0.4\n",
+        "word solved");
+}
+constexpr double kSentenceStill = 19;  // game time the sentence stage is still from
+
+// A letter of موز (L3-5: piece 1, at window pixel 1000, 576) picked up with the mouse
 // and carried round in circles, never let go: real window events, as a child's hand makes them.
 // The hand moves 60 times a second, as a touchscreen reports it.
 void dragRound(Engine& engine, bool& down) {
@@ -212,6 +224,7 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
             std::string file = scene + (play == Play::coins      ? "-coins"
                                         : play == Play::dragging ? "-dragging"
                                         : play == Play::tracing  ? "-writing"
+                                        : play == Play::sentence ? "-sentence"
                                                                  : "");
             dump.open(fs::path(dir) / (file + ".tsv"));
             dump << sdl::frameStatsHeader() << '\n';
@@ -221,9 +234,10 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
         std::string shown;
         int sinceLoad = 0;
         sdl::LoopOptions loop;
-        loop.timeLimit = screenSeconds();
-        // The CPU counts from half a second in: the scene's load and first pictures aside.
-        constexpr double kSettled = 0.5;
+        // The CPU counts from half a second in: the scene's load and first pictures aside (the
+        // sentence stage: from when it stands still).
+        const double kSettled = play == Play::sentence ? kSentenceStill : 0.5;
+        loop.timeLimit = kSettled - 0.5 + screenSeconds();
         double cpu = 0;
         std::chrono::steady_clock::time_point wall;
         loop.frameStats = [&](const sdl::FrameStat& f) {
@@ -240,6 +254,9 @@ void screen(benchmark::State& state, const std::string& scene, Play play) {
         if (play == Play::dragging) loop.script = [&] { dragRound(*game.engine, down); };
         std::size_t step = 0;
         if (play == Play::tracing) loop.script = [&] { traceRound(*game.engine, step); };
+        const RunScript solve = wordSolved();
+        ScriptPlayer hand(solve);
+        if (play == Play::sentence) loop.script = [&] { hand.pump(*game.engine); };
         game.window->run(*game.engine, loop);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
@@ -271,12 +288,21 @@ void session(benchmark::State& state) {
         const double lessonAt = 2 * scenes.size() * visit;
         for (ScriptAction& a : solve.actions) a.at += lessonAt;
         ScriptPlayer player(solve);
+        // Then the quiz answered through its five questions, as its run script does.
+        std::ifstream quizIn(kSource / "scenes" / "quiz.run");
+        std::stringstream quizText;
+        quizText << quizIn.rdbuf();
+        RunScript quiz = parseRunScript(quizText.str(), "quiz.run");
+        const double quizAt = lessonAt + solve.end + 6;
+        for (ScriptAction& a : quiz.actions) a.at += quizAt;
+        ScriptPlayer quizPlayer(quiz);
+        bool quizLoaded = false;
         std::size_t next = 0;
         double peakSampled = 0;
         sdl::LoopOptions loop;
         loop.fixedFrames = true;
         loop.paced = false;
-        loop.timeLimit = lessonAt + solve.end + 6;
+        loop.timeLimit = quizAt + quiz.end + 2;
         loop.script = [&] {
             Engine& e = *game.engine;
             while (next < 2 * scenes.size() && e.frameTime() >= next * visit)
@@ -285,7 +311,12 @@ void session(benchmark::State& state) {
                 e.loadScene("L1");
                 ++next;
             }
-            if (next > 2 * scenes.size()) player.pump(e);
+            if (next > 2 * scenes.size() && e.frameTime() < quizAt) player.pump(e);
+            if (!quizLoaded && e.frameTime() >= quizAt) {
+                e.loadScene("quiz");
+                quizLoaded = true;
+            }
+            if (quizLoaded) quizPlayer.pump(e);
         };
         long frames = 0;
         std::string peakScene;
@@ -311,10 +342,13 @@ void session(benchmark::State& state) {
     benchmark::RegisterBenchmark("Screen/intro2 with coins", screen, "intro2", Play::coins)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Screen/L1 dragging", screen, "L1", Play::dragging)
+    benchmark::RegisterBenchmark("Screen/L3-5 dragging", screen, "L3-5", Play::dragging)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Screen/tracing writing", screen, "tracing", Play::tracing)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Screen/L3-5 sentence stage", screen, "L3-5", Play::sentence)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Session", session)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -206,7 +206,7 @@ def word_scene(word, index, count, scene, next_scene, given=()):
                 audio(f"{key}-w{name}"),
                 sprite(f"card-{key}-{name}", 3),
                 {"type": "Animator", "state": "wobble", "lengths": {"wobble": 0.8},
-                 "motions": {"wobble": "wiggle"}},
+                 "motions": {"wobble": "wiggle"}, "enabled": False},
                 {"type": "BoxCollider2D", "size": list(CARD_SIZE), "body": True},
                 {"type": "Dragjomle", "gm": "sentence/manager", "anim": f"sentence/cards/{name}",
                  "snd": "sounds/card"}]})
@@ -216,7 +216,7 @@ def word_scene(word, index, count, scene, next_scene, given=()):
                        sagearrow="dogs/pointer", toot="toot", reset="next", fast1="fast1",
                        fast2="fast2", newword=None, jiqjiqqq="sounds/squeak",
                        tarjome1="sounds/translation1", tarjome2="sounds/translation2",
-                       backmusic="music", coins="coins", winnn="stars")
+                       backmusic="Music", coins="coins", winnn="stars")
 
     # The button's UI box stands where its picture is drawn in the world (108 canvas units a
     # world unit), so that a click lands on the picture rather than on the middle of the screen.
@@ -230,8 +230,9 @@ def word_scene(word, index, count, scene, next_scene, given=()):
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 5}]},
         {"name": "background", "components": [sprite("lesson-background", -10)]},
-        {"name": "music",
-         "components": [audio("lesson-music", loop=True, playOnAwake=True)]},
+        {"name": "Music", "comment": "Started by its switch when the game music is on.",
+         "components": [audio("lesson-music", loop=True),
+                        {"type": "soundManager", "ismain": False}]},
         {"name": "manager",
          "components": manager(len(dragged), 1, word_animtime(word), f"{key}-complete",
                                QMark="QMark", WinAnim="word/win", skelewin="word/outline",

@@ -142,6 +142,8 @@ void QuizManager::describe(Describe<QuizManager>& d) {
     d.op("answer", &QuizManager::answer);
     d.op("askAgain", &QuizManager::askAgain);
     d.op("sayWord", &QuizManager::sayWord);
+    d.op("waitForGo", &QuizManager::waitForGo);
+    d.op("runClock", &QuizManager::runClock);
     d.op("nextRound", &QuizManager::nextRound);
     d.op("showResults", &QuizManager::showResults);
 }
@@ -168,13 +170,38 @@ void QuizManager::begin() {
         nextRound();
         return;
     }
+    showRound(round, true);
     askAgain();  // after a retry: the question the child was on
+}
+
+void QuizManager::waitForGo() {
+    quizQuestion* q = current();
+    if (!q) return;
+    silence(q);
+    showRound(round, false);  // «شروع» stands alone, over no answer
+}
+
+void QuizManager::holdClock(double seconds) {
+    cancelInvoke("runClock");
+    if (!countdown) return;
+    countdown->canCount = false;
+    invoke("runClock", seconds);
+}
+
+void QuizManager::runClock() {
+    cancelInvoke("runClock");
+    if (countdown && countdown->timer > 0) countdown->changeState();
 }
 
 void QuizManager::askAgain() {
     quizQuestion* q = current();
     if (!q) return;
     silence(q);  // asked again while it was being asked: from the top
+    // The child's time is for answering: the clock stands until the question has been said.
+    const AudioSource* word = q->get<AudioSource>();
+    const double saying =
+        (q->prompt ? q->prompt->clipLength() + wordGap : 0) + (word ? word->clipLength() : 0);
+    holdClock(saying);
     if (!q->prompt) {
         sayWord();
         return;
@@ -199,6 +226,7 @@ void QuizManager::answer(GameObject* tile) {
     quizQuestion* q = current();
     if (!q || !tile || answered_) return;
     silence(q);  // the answer is sounded over nothing
+    runClock();  // and the question is no longer being said
     auto* button = tile->get<Button>();
     recordAnswer(*q, *tile);
     if (tile != q->right) {

@@ -133,6 +133,8 @@ public:
     void answer(GameObject* tile);  // a tile was tapped
     void askAgain();                // the question's prompt and then its word, once more
     void sayWord();                 // the word, when the prompt has been said
+    void waitForGo();               // after a retry: the question off until «شروع» asks it
+    void runClock();                // the clock runs again once the question has been said
     void nextRound();               // the next question, or the result after the last
     void showResults();             // the result view with the score
 
@@ -141,9 +143,10 @@ private:
     void showRound(int index, bool on);
     void silence(quizQuestion* q);  // the question's voices stop, its word no longer pending
     void recordAnswer(const quizQuestion& q, const GameObject& tile);
-    void orderForTheChild();  // the child's weak letters first
-    bool missed_ = false;     // the current question had a wrong try
-    bool answered_ = false;   // its right answer is in
+    void orderForTheChild();         // the child's weak letters first
+    void holdClock(double seconds);  // the clock stands while a question is being said
+    bool missed_ = false;            // the current question had a wrong try
+    bool answered_ = false;          // its right answer is in
     MissingRefs refs_;
 };
 

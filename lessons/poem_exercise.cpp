@@ -1,5 +1,6 @@
 #include "lessons/poem_exercise.h"
 
+#include "lessons/sound.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 
@@ -106,7 +107,7 @@ void PoemManager::showbutton() {
 }
 
 void PoemManager::bksoundplay() {
-    bksound->play();
+    if (gameMusicAllowed(engine())) bksound->play();
 }
 
 void PoemManager::sagbereidle() {

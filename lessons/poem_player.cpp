@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "lessons/sound.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -159,7 +160,7 @@ void player::pousee() {
     stopVoices();  // the next play starts from the top
     showButtons(false);
     if (refs_.given(*this, textanim, "textanim")) textanim->play("text-poem-animation");
-    if (refs_.given(*this, bksound, "bksound")) bksound->play();
+    if (refs_.given(*this, bksound, "bksound") && gameMusicAllowed(engine())) bksound->play();
 }
 
 void player::showButtons(bool reciting) {

@@ -24,6 +24,14 @@ void soundManager::describe(Describe<soundManager>& d) {
     d.op("pousee", &soundManager::pousee);
 }
 
+bool gameMusicAllowed(Engine& engine) {
+    return engine.prefs().getInt("bksoundgame") != kMusicOff;
+}
+
+void soundManager::onActiveChanged(bool active) {
+    if (active && !ismain) start();
+}
+
 void soundManager::start() {
     if (ismain) {
         int menu = engine().prefs().getInt("bksound");

@@ -57,7 +57,9 @@ bool isLessonSceneName(const std::string& name) {
 
 void LessonBookmark::start() {
     const std::string& scene = engine().activeSceneName();
-    if (isLessonSceneName(scene)) engine().prefs().setString(kLastLessonKey, scene);
+    if (!isLessonSceneName(scene)) return;
+    engine().prefs().setString(kLastLessonKey, scene);
+    engine().prefs().save();  // «ادامه» finds it after a crash too, not only after the next save
 }
 
 void LevelLoader::LoadLevel(std::string scene) {

@@ -325,6 +325,20 @@ SDL_FRect drawable(const DrawItem& item) {
     return boundedRect({item.x, item.y, item.w, item.h});
 }
 
+// A copy within a pixel of its texture's own size is made at that size on whole pixels: the
+// software renderer copies it as it is, instead of scaling all of it through a scratch picture
+// each time a part of it is drawn again (a 1800x480 board held at 1296x346, drawn 345.6 high).
+SDL_FRect unscaledWhenClose(SDL_FRect dst, SDL_Texture* texture) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return dst;
+    if (std::fabs(dst.w - static_cast<float>(w)) >= 1 ||
+        std::fabs(dst.h - static_cast<float>(h)) >= 1)
+        return dst;
+    const float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+    return {std::round(cx - w / 2.0f), std::round(cy - h / 2.0f), static_cast<float>(w),
+            static_cast<float>(h)};
+}
+
 // The angle an item is copied at: 0 for one far larger than the game area, which a turn copies
 // through a scratch picture of its own size.
 double turn(const DrawItem& item, const GameArea& area) {
@@ -369,7 +383,9 @@ GameArea letterbox(int windowWidth, int windowHeight) {
     // The screen adaptation rule: r = (width / height) / (16 / 9); under 1, a centred band.
     const double r = (static_cast<double>(a.w) / a.h) / (16.0 / 9.0);
     if (r >= 1) return a;
-    a.h = std::max(1, static_cast<int>(std::lround(a.h * r)));
+    // Whole pixels of the band never make it narrower than 16:9 (1000x650: 562, not 562.5
+    // rounded up), so that the game's own letterbox for narrow screens sees no sliver to take.
+    a.h = std::max(1, a.w * 9 / 16);
     a.y = (windowHeight - a.h) / 2;
     return a;
 }
@@ -1047,13 +1063,32 @@ std::optional<Vec2> Drawing::spriteSize(const std::string& sprite) {
 }
 
 void Drawing::evictTexts() {
+    // Texts shown now or just before stay. Of the others the most recently shown are kept while
+    // they fit in a small budget: a clock that writes a new text every frame would otherwise
+    // hold hundreds of pictures of numbers nobody sees again.
     constexpr std::size_t kKeep = 512;
-    if (texts_.size() <= kKeep) return;
-    std::erase_if(texts_, [&](auto& entry) {
-        if (entry.second.used + 2 > generation_) return false;  // shown now or just before
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-        return true;
-    });
+    constexpr std::size_t kIdleBytes = 1u << 20;
+    std::vector<std::pair<std::uint64_t, std::string>> idle;
+    std::size_t bytes = 0;
+    for (const auto& [key, t] : texts_)
+        if (t.used + 2 <= generation_) {
+            idle.emplace_back(t.used, key);
+            bytes += t.texture ? t.bytes : 0;
+        }
+    if (idle.size() <= kKeep && bytes <= kIdleBytes) return;
+    std::sort(idle.begin(), idle.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::size_t kept = 0, keptBytes = 0;
+    for (const auto& [used, key] : idle) {
+        auto it = texts_.find(key);
+        const std::size_t size = it->second.texture ? it->second.bytes : 0;
+        if (kept < kKeep && keptBytes + size <= kIdleBytes) {
+            ++kept, keptBytes += size;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        texts_.erase(it);
+    }
 }
 
 // ---- drawing onto the window: all of it, or the regions that changed ----------------------
@@ -1180,6 +1215,14 @@ std::optional<std::vector<SDL_Rect>> changedRegions(const DrawList& before, cons
     return boxes;
 }
 
+std::vector<SDL_Rect> clipToWindow(const std::vector<SDL_Rect>& regions, int width, int height) {
+    const SDL_Rect window{0, 0, std::max(width, 0), std::max(height, 0)};
+    std::vector<SDL_Rect> inside;
+    for (const SDL_Rect& r : regions)
+        if (SDL_Rect part; SDL_IntersectRect(&r, &window, &part)) inside.push_back(part);
+    return inside;
+}
+
 void Drawing::render(const DrawList& list) {
     parts_ = {};
     int w = 0, h = 0;
@@ -1285,7 +1328,8 @@ void Drawing::drawItem(const DrawItem& item, const GameArea& area, const SDL_Rec
                 SDL_Rect part;
                 if (visiblePart(shown, part, clip, t)) SDL_RenderCopyF(renderer_, t, &part, &shown);
             } else {
-                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+                const SDL_FRect at = unscaledWhenClose(dst, t);
+                SDL_RenderCopyF(renderer_, t, nullptr, &at);
             }
             break;
         }

@@ -79,6 +79,10 @@ SDL_Rect itemBounds(const DrawList& list, const DrawItem& item);
 // of the screen anyway.
 std::optional<std::vector<SDL_Rect>> changedRegions(const DrawList& before, const DrawList& after);
 
+// `regions` cut to a window of `width` x `height` pixels; those left with nothing dropped. The
+// display takes no region reaching outside the window.
+std::vector<SDL_Rect> clipToWindow(const std::vector<SDL_Rect>& regions, int width, int height);
+
 // What the last render cost, by part (milliseconds), and how much it drew.
 struct FrameParts {
     double clear = 0;       // the letterbox bands and the camera's backdrop

@@ -15,11 +15,6 @@ extern char** environ;
 namespace zorano::sdl {
 
 namespace {
-void reapOpeners() {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-}
-
 // A code point that changes how an address reads without being seen, or a control.
 bool invisibleOrControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200B || c == 0x200E ||
@@ -76,13 +71,19 @@ void DesktopSystem::openUrl(const std::string& address) {
     devlog::info("system: opening " + address +
                  (opener_.empty() ? " (no opener)" : " with " + opener_));
     if (opener_.empty()) return;
-    reapOpeners();
     std::string program = opener_;
     std::string arg = address;
     char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         devlog::warning("system: cannot run " + opener_ + " to open " + address);
+    else
+        openers_.push_back(pid);
+}
+
+std::size_t DesktopSystem::reapOpeners() {
+    std::erase_if(openers_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+    return openers_.size();
 }
 
 void DesktopSystem::toast(const std::string& message) {

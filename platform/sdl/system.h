@@ -4,6 +4,7 @@
 // expects (http, https, mailto, tel) and nothing else; launching another app reports it not
 // installed; a share copies its message to the clipboard and toasts that it did; a view intent
 // opens its address; other intents cannot be started; toasts show for a few seconds.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,8 +29,12 @@ public:
     double nextToastEnd() const;               // infinity when none shows
     // The command that opens addresses (tests point it at a stand-in; "" opens nothing).
     void setOpener(std::string opener) { opener_ = std::move(opener); }
+    // Collects the openers that have ended, so that none stays behind as a zombie process (the
+    // window asks every frame); how many still run.
+    std::size_t reapOpeners();
 
 private:
+    std::vector<int> openers_;  // process ids of the openers started
     std::function<double()> now_ = [] { return 0.0; };
     std::vector<std::pair<std::string, double>> toasts_;  // message, end
     std::string opener_ = "xdg-open";

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -78,26 +79,43 @@ struct Window::Impl {
         IMG_Quit();
         SDL_Quit();
     }
+    SDL_Point outputSize() const {
+        SDL_Point size{0, 0};
+        SDL_GetRendererOutputSize(renderer, &size.x, &size.y);
+        return size;
+    }
     void updateArea(Engine* engine) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        area = letterbox(w, h);
-        const bool resized = outputWidth != 0 && (w != outputWidth || h != outputHeight);
-        outputWidth = w, outputHeight = h;
+        const SDL_Point size = outputSize();
+        area = letterbox(size.x, size.y);
+        areaFor = size;
         if (engine) {
             engine->device().screenWidth = area.w;
             engine->device().screenHeight = area.h;
-            // The size the window now draws at, for whoever waits on a resize (the tests).
-            if (resized)
-                engine->traceLine("window", nullptr, std::to_string(w) + "x" + std::to_string(h));
+            if (size.x != tracedSize.x || size.y != tracedSize.y)
+                engine->traceLine("window", nullptr,
+                                  "size " + std::to_string(size.x) + "x" + std::to_string(size.y));
+            tracedSize = size;
         }
     }
-    // Draws `list` (only `regions` of it when given) and shows it.
-    void present(const DrawList& list, const std::optional<std::vector<SDL_Rect>>& regions) {
+    // Whether the window's size is no longer the one the game's area was made for: SDL may
+    // have taken in a resize whose event still waits behind a held press.
+    bool resizedSinceArea() const {
+        const SDL_Point size = outputSize();
+        return size.x != areaFor.x || size.y != areaFor.y;
+    }
+    // Draws `list` (only `regions` of it when given) and shows it. Regions are handed to the
+    // display only inside the window as it is now; a window of another size than the picture
+    // was made for is drawn whole.
+    void present(const DrawList& list, std::optional<std::vector<SDL_Rect>> regions) {
+        if (regions && resizedSinceArea()) regions.reset();
+        if (regions) {
+            const SDL_Point size = outputSize();
+            regions = clipToWindow(*regions, size.x, size.y);
+        }
         if (!regions) {
             drawing->render(list);
             SDL_RenderPresent(renderer);
-        } else {
+        } else if (!regions->empty()) {
             drawing->renderRegions(list, *regions);
             SDL_RenderFlush(renderer);
             SDL_UpdateWindowSurfaceRects(window, regions->data(),
@@ -105,10 +123,9 @@ struct Window::Impl {
         }
         ++drawn;
     }
-    void screenshot(const DrawList& list, const std::filesystem::path& file);
+    void screenshot(const std::filesystem::path& file);
 
     ContentFolder content;
-    int outputWidth = 0, outputHeight = 0;  // the pixels drawn at, as last seen
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Drawing> drawing;
@@ -117,12 +134,14 @@ struct Window::Impl {
     std::unique_ptr<DesktopSystem> ownSystem;
     DesktopSystem* system = nullptr;
     GameArea area;
+    SDL_Point areaFor{0, 0};     // the window size `area` was made for
+    SDL_Point tracedSize{0, 0};  // the window size last traced
     std::vector<UiTarget> targets;
     std::uint64_t drawn = 0;
 };
 
-void Window::Impl::screenshot(const DrawList& list, const std::filesystem::path& file) {
-    drawing->render(list);
+// What the window shows, as drawn (the changed regions over the pictures before them).
+void Window::Impl::screenshot(const std::filesystem::path& file) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
@@ -139,7 +158,6 @@ void Window::Impl::screenshot(const DrawList& list, const std::filesystem::path&
         devlog::warning("window: cannot write the screenshot " + file.string() + ": " +
                         SDL_GetError());
     if (s) SDL_FreeSurface(s);
-    SDL_RenderPresent(renderer);
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -242,8 +260,10 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         const auto began = Clock::now();
         engine.frame();
         stat.update = since(began);
-        const bool windowChanged = w.input.windowChanged();
+        // Or resized with its event still held: drawn whole at its new size all the same.
+        const bool windowChanged = w.input.windowChanged() || w.resizedSinceArea();
         if (windowChanged) w.updateArea(&engine);
+        w.system->reapOpeners();
         const auto syncing = Clock::now();
         if (w.sound) w.sound->sync(engine);
         stat.sound = since(syncing);
@@ -270,7 +290,7 @@ void Window::run(Engine& engine, const LoopOptions& o) {
             firstPicture = false;
         }
         while (nextShot < shots.size() && shots[nextShot].at <= engine.frameTime() + kEpsilon)
-            w.screenshot(shown, shots[nextShot++].file);
+            w.screenshot(shots[nextShot++].file);
         stat.frame = since(began);
         stat.time = engine.frameTime();
         auto report = [&](double wait) {

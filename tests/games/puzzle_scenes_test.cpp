@@ -109,7 +109,7 @@ TEST(PuzzleScenes, TheFirstLessonPlaysItsWinTimeline) {
     for (const Step& s :
          {Step{"play toot parrot-bravo", 0}, Step{"rig dogs/runner play", 0},
           Step{"hide dogs/surprised", 0}, Step{"show toot", 0}, Step{"state word/win Win", 1.5},
-          Step{"show coins", 1.5}, Step{"hide music", 1.5}, Step{"play manager ash-complete", 5.5},
+          Step{"show coins", 1.5}, Step{"hide Music", 1.5}, Step{"play manager ash-complete", 5.5},
           Step{"hide coins", 5.5}, Step{"state transitions k1toj1", 1.5 + A},
           Step{"show sentence", 1.5 + A}, Step{"rig toot omadan", 1.5 + A},
           Step{"play sounds/squeak", 2.5 + A}, Step{"rig toot idle loop", 3.6 + A},

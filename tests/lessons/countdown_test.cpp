@@ -48,12 +48,21 @@ Json& countdownOf(Json& scene) {
 }
 
 // scenes/quiz.json with its CountdownScript given `mainTimer` and `Forhelp`, and the scene
-// reshaped by `edit` when one is given.
+// reshaped by `edit` when one is given. The questions do not hold its clock while they are
+// said: the clock is what is tried here (QuizTest plays the two together).
 std::string quizWith(int mainTimer, bool forHelp, const std::function<void(Json&)>& edit = {}) {
     std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/scenes/quiz.json");
     auto scene = Json::parse(in);
     countdownOf(scene)["mainTimer"] = mainTimer;
     countdownOf(scene)["Forhelp"] = forHelp;
+    std::function<void(Json&)> untie = [&](Json& object) {
+        if (object.contains("components"))
+            for (auto& c : object["components"])
+                if (c.value("type", "") == "QuizManager") c.erase("countdown");
+        if (object.contains("children"))
+            for (auto& child : object["children"]) untie(child);
+    };
+    for (auto& object : scene["objects"]) untie(object);
     if (edit) edit(scene);
     return scene.dump();
 }
@@ -97,12 +106,12 @@ TEST_F(CountdownTest, TimesOutAtZeroAndShowsTheEndButtonAndResultLater) {
     start(30);
     game.advanceTo(29.9);
     EXPECT_NE(shownText(), "0");
-    EXPECT_TRUE(game.shown("music"));
+    EXPECT_TRUE(game.shown("Music"));
     double out = runToTimeOut();
     EXPECT_NEAR(out, 30.0, 0.05);
     for (const char* shown : {"signs/red sign", "signs/red face", "signs/red exit"})
         EXPECT_TRUE(game.shown(shown)) << shown;
-    for (const char* hidden : {"Q1", "Q2", "music", "end button"})
+    for (const char* hidden : {"Q1", "Q2", "Music", "end button"})
         EXPECT_FALSE(game.shown(hidden)) << hidden;
     for (auto& line : game.traced("text Canvas/seconds"))
         EXPECT_EQ(line.find("\"-"), std::string::npos) << line;  // never a negative time
@@ -252,6 +261,11 @@ protected:
     AudioSource& prompt(int n) { return game.get<AudioSource>(round(n) + "/prompt"); }
     AudioSource& word(int n) { return game.get<AudioSource>(round(n)); }
     double untilTheWord(int n) { return prompt(n).clipLength() + questions().wordGap; }
+    // Plays on until the clock has run out and the end button shows.
+    void runToTheEndButton() {
+        for (int i = 0; i < 200 * 60 && !game.shown("end button"); ++i) game.frames(1);
+        ASSERT_TRUE(game.shown("end button"));
+    }
     void answerRight(int n) {
         game.click(rightTile(n));
         game.advance(questions().nextDelay + 0.05);
@@ -271,7 +285,8 @@ TEST_F(QuizTest, TheClockAndTheFirstQuestionWaitForGo) {
     EXPECT_TRUE(game.shown(round(1)));
     EXPECT_TRUE(prompt(1).isPlaying()) << "the question is said";
     EXPECT_FALSE(word(1).isPlaying());
-    EXPECT_LT(game.get<CountdownScript>("quiz").timer, 60);
+    EXPECT_FLOAT_EQ(game.get<CountdownScript>("quiz").timer, 60)
+        << "the clock stands while the question is said";
     EXPECT_EQ(game.get<quizQuestion>(round(1)).answers.size(), 3u);
     game.advance(untilTheWord(1) + 0.05);
     EXPECT_FALSE(prompt(1).isPlaying());
@@ -288,7 +303,11 @@ TEST_F(QuizTest, TheClockAndTheFirstQuestionWaitForGo) {
         EXPECT_FALSE(word(1).isPlaying());
         game.advance(0.15);
         EXPECT_TRUE(word(1).isPlaying());
+        EXPECT_FLOAT_EQ(game.get<CountdownScript>("quiz").timer, 60);
     }
+    // Once the word has been said the child's time runs.
+    game.advance(word(1).clipLength() + 0.1);
+    EXPECT_LT(game.get<CountdownScript>("quiz").timer, 60);
 }
 
 // A tap on a tile while the question is being said stops it and its word: the answer is
@@ -375,8 +394,7 @@ TEST_F(QuizTest, AfterTheLastQuestionTheClockStopsAndTheScoreShows) {
 TEST_F(QuizTest, AtTheTimeOutTheEndButtonShowsTheScoreAndTheRetryGoesOnWhereItWas) {
     game.click("Q2/go");
     answerRight(1);
-    game.advanceTo(63);
-    EXPECT_TRUE(game.shown("end button"));
+    runToTheEndButton();
     EXPECT_FALSE(game.shown(round(2))) << "the questions go with the playing view";
     game.click(rightTile(2));
     EXPECT_EQ(questions().score, 1);
@@ -397,16 +415,20 @@ TEST_F(QuizTest, AtTheTimeOutTheEndButtonShowsTheScoreAndTheRetryGoesOnWhereItWa
 TEST_F(QuizTest, TheRetryGivesTenSecondsFromGoOnTheSameQuestion) {
     game.click("Q2/go");
     answerRight(1);
-    game.advanceTo(63);
+    runToTheEndButton();
     game.click("end button/retry");
     game.frames(1);
-    EXPECT_TRUE(game.shown(round(2)));
+    EXPECT_FALSE(game.shown(round(2))) << "«شروع» stands over no answer";
     EXPECT_TRUE(game.shown("Q2/go"));
     EXPECT_FALSE(game.shown("signs/red sign"));
     game.advance(2);
     EXPECT_FLOAT_EQ(game.get<CountdownScript>("quiz").timer, 10);
     game.click("Q2/go");
+    EXPECT_TRUE(game.shown(round(2)));
     EXPECT_TRUE(prompt(2).isPlaying()) << "the question again";
+    game.advance(untilTheWord(2) + word(2).clipLength() - 0.1);
+    EXPECT_FLOAT_EQ(game.get<CountdownScript>("quiz").timer, 10)
+        << "the ten seconds are for answering, not for listening";
     answerRight(2);
     EXPECT_TRUE(game.shown(round(3)));
     EXPECT_EQ(questions().score, 2);
@@ -418,9 +440,9 @@ TEST_F(QuizTest, EveryWayHomeGoesToTheHomeMenu) {
         SCOPED_TRACE(button);
         open();
         game.click("Q2/go");
-        if (std::string(button) == "signs/red exit") game.advance(61);
+        if (std::string(button) == "signs/red exit") runToTheEndButton();
         if (std::string(button) == "results/home") {
-            game.advance(62);
+            runToTheEndButton();
             game.click("end button");
         }
         game.click(button);

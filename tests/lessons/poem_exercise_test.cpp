@@ -99,7 +99,7 @@ TEST_F(PoemExerciseTest, TheWinRevealsAndRecitesThePoemOnItsTimeline) {
     const Step steps[] = {
         {1.5, "music stops, poem and text show, text animates",
          [&] {
-             return !playing("music") && game.shown("poem") && game.shown("poem text") &&
+             return !playing("Music") && game.shown("poem") && game.shown("poem text") &&
                     text.getBool("anim");
          }},
         {4.0, "text stands still, arrow dog plays",
@@ -107,10 +107,10 @@ TEST_F(PoemExerciseTest, TheWinRevealsAndRecitesThePoemOnItsTimeline) {
              return !text.getBool("anim") && game.get<Rig>("dogs/arrow").animation() == "play";
          }},
         {5.0, "the way on shows", [&] { return game.shown("next"); }},
-        {7.0, "music again", [&] { return playing("music"); }},
+        {7.0, "music again", [&] { return playing("Music"); }},
         {13.0, "the last dog leaves", [&] { return !game.shown("dogs/akhar"); }},
     };
-    EXPECT_TRUE(playing("music"));
+    EXPECT_TRUE(playing("Music"));
     for (auto& s : steps) {
         SCOPED_TRACE(s.what);
         game.advanceTo(won + s.at - 0.05);

@@ -21,7 +21,7 @@ using lessons::player;
 class PoemPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override { game.loadScene("poem"); }
-    AudioSource& music() { return game.get<AudioSource>("music"); }
+    AudioSource& music() { return game.get<AudioSource>("Music"); }
     player& reciter() { return game.get<player>("player"); }
     AudioSource& line(int k) { return *reciter().lines.at(k); }  // from 0
     AudioSource& recitation() { return line(0); }

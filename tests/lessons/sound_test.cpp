@@ -2,8 +2,22 @@
 // and the flag file on disk.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "lessons/sound.h"
 #include "platform/audio.h"
@@ -175,6 +189,126 @@ TEST(AudioControllerTest, MuteSurvivesSceneChangesRestartsAndAClearedStore) {
     EXPECT_EQ(game.get<SpriteRenderer>("mute").sprite(), "sound-off");
     EXPECT_TRUE(game.get<AudioSource>("Music").isPlaying())
         << "muted, the music settings still apply";
+}
+
+// ---- the shipped scenes: each switch silences, on every screen, the music it is for -------
+
+namespace fs = std::filesystem;
+
+// What the switches control in a scene file: the menu music a menu sound manager starts, and
+// "Music" where a game sound manager stands; and the scene's looping music clips ("…-music").
+struct SceneMusic {
+    std::set<std::string> menu;      // paths of the menu music
+    bool game = false;               // "Music" answers the game switch
+    std::vector<std::string> loops;  // paths of the objects playing a "…-music" clip in a loop
+};
+
+SceneMusic musicOf(const fs::path& file) {
+    SceneMusic out;
+    std::ifstream in(file);
+    const auto scene = nlohmann::json::parse(in);
+    std::function<void(const nlohmann::json&, const std::string&)> walk =
+        [&](const nlohmann::json& object, const std::string& parent) {
+            const std::string path =
+                (parent.empty() ? "" : parent + "/") + object.value("name", std::string());
+            for (const auto& c : object.value("components", nlohmann::json::array())) {
+                const std::string type = c.value("type", std::string());
+                if (type == "soundManager" && c.value("ismain", false))
+                    out.menu.insert(c.value("bksound", std::string()));
+                if (type == "soundManager" && !c.value("ismain", false)) out.game = true;
+                const std::string clip = c.value("clip", std::string());
+                if (type == "AudioSource" && c.value("loop", false) && clip.size() > 6 &&
+                    clip.ends_with("-music"))
+                    out.loops.push_back(path);
+            }
+            for (const auto& child : object.value("children", nlohmann::json::array()))
+                walk(child, path);
+        };
+    for (const auto& object : scene["objects"]) walk(object, "");
+    return out;
+}
+
+// Plays a shipped scene through the runner, headless, on the data folder; its trace.
+std::string playScene(const std::string& scene, const fs::path& data) {
+    const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
+    fs::path script = scenes / (scene + ".run");
+    if (!fs::exists(script)) script = scenes / (scene + ".solve.run");
+    std::string command = std::string("'") + ZORANO_BINARY + "' --scenes '" + scenes.string() +
+                          "' --first '" + scene + "' --data '" + data.string() +
+                          "' --time-limit 40 --no-network";
+    if (fs::exists(script)) command += " --script '" + script.string() + "'";
+    command += " 2>&1";
+    std::string trace;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        std::array<char, 4096> chunk{};
+        for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), out)) > 0;)
+            trace.append(chunk.data(), n);
+        pclose(out);
+    }
+    return trace;
+}
+
+// Whether the trace has `object` starting to play in the scene `scene`, before a switch is
+// pressed (a run script may play with them).
+bool startsIn(const std::string& trace, const std::string& scene, const std::string& object) {
+    double pressed = 1e9;  // when the run pressed a switch
+    if (auto at = trace.find(" pref bksound"); at != std::string::npos) {
+        const auto from = trace.rfind('\n', at);
+        pressed = std::atof(trace.c_str() + (from == std::string::npos ? 0 : from + 1));
+    }
+    std::istringstream lines(trace);
+    std::string current;
+    const std::string quoted =
+        object.find(' ') == std::string::npos ? object : "\"" + object + "\"";
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+            std::atof(line.c_str()) >= pressed)
+            break;
+        if (auto at = line.find(" loaded - "); at != std::string::npos)
+            current = line.substr(at + 10);
+        if (current == scene && line.find(" play " + quoted + " ") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(MusicSwitches, EveryShippedSceneIsSilentInWhatEachSwitchOffControls) {
+    const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scenes))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 60u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const SceneMusic music = musicOf(scenes / (name + ".json"));
+        // Every looping music of a screen answers a switch.
+        for (const std::string& path : music.loops)
+            EXPECT_TRUE(music.menu.count(path) || (music.game && path == "Music"))
+                << path << " plays music that no switch controls";
+        if (music.menu.empty() && !music.game) continue;
+        struct Switch {
+            const char* key;
+            bool game;
+        };
+        for (Switch off : {Switch{"bksound", false}, Switch{"bksoundgame", true}}) {
+            SCOPED_TRACE(off.key);
+            TempFolder data;
+            {
+                SqlitePreferences prefs(preferencesFile(data.path()));
+                prefs.setInt(off.key, 1);
+                prefs.save();
+            }
+            const std::string trace = playScene(name, data.path());
+            ASSERT_NE(trace.find("loaded - " + name), std::string::npos) << trace;
+            // What this switch controls stays silent; what the other one controls plays.
+            if (music.game) {
+                EXPECT_EQ(startsIn(trace, name, "Music"), !off.game) << trace;
+            }
+            for (const std::string& menu : music.menu)
+                EXPECT_EQ(startsIn(trace, name, menu), off.game) << trace;
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/data_folder.h"
+#include "platform/sqlite_preferences.h"
+#include "platform/data_folder.h"
+#include "platform/sqlite_preferences.h"
 #include "platform/ui.h"
 #include "shell/level_openers.h"
 #include "shell/progress_loaders.h"
@@ -153,6 +157,15 @@ TEST(SceneLoadersTest, ContinueOpensTheLessonPlayedLastAndTheFirstBeforeAnyOrFor
             EXPECT_EQ(kept, c.stored);  // a strange value is left as it was, not used
         }
     }
+}
+
+TEST(SceneLoadersTest, TheLessonPlayedLastIsOnDiskAsSoonAsItOpens) {
+    Game game;
+    game.loadScene("L5-3");
+    game.frames(1);
+    // Read from the store's file by another reader, as the next run after a crash would.
+    SqlitePreferences onDisk(preferencesFile(game.dataDir()));
+    EXPECT_EQ(onDisk.getString("lastLesson"), "L5-3");
 }
 
 TEST(SceneLoadersTest, ALevelThatCannotBeLoadedTakesTheLoadingScreenAway) {

@@ -1,6 +1,9 @@
 // The desktop's system services and content names, without a window.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include "platform/sdl/content.h"
 #include "platform/sdl/system.h"
 #include "tests/support/harness.h"
+#include "tests/window/x_session.h"
 
 namespace zorano::testing {
 namespace {
@@ -145,6 +149,18 @@ TEST(DesktopSystem, AddressesWithInvisibleOrControlCharactersNeverReachTheOpener
     }
     EXPECT_EQ(lines.find("gpj.exe"), std::string::npos) << lines;
     EXPECT_NE(lines.find(persian), std::string::npos) << lines;
+}
+
+TEST(DesktopSystem, AnOpenerThatEndedLeavesNoProcessBehind) {
+    sdl::DesktopSystem system;
+    system.setOpener("true");  // ends at once, as xdg-open does once it handed the address on
+    system.openUrl("https://example.org/one");
+    system.openUrl("https://example.org/two");
+    EXPECT_TRUE(waitFor([&] { return system.reapOpeners() == 0; })) << "an opener never ended";
+    // No child of this process is left, not even a zombie.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(DesktopSystem, ToastsShowForAFewSecondsOfGameTime) {

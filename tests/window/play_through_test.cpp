@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -260,6 +261,25 @@ std::optional<Target> homeButton(const Child& child) {
     });
 }
 
+// The processes whose parent is `pid` (zombies included), as "pid name state" lines.
+std::vector<std::string> childrenOf(pid_t pid) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state;
+        long parent = 0;
+        rest >> state >> parent;
+        if (parent == pid) out.push_back(line.substr(0, close + 1) + " " + state);
+    }
+    return out;
+}
+
 class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -276,8 +296,15 @@ protected:
 };
 
 TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
-    ZoranoProcess game(display, args("start"), temp.path() / "trace.txt",
-                       {{"SDL_AUDIODRIVER", "dummy"}});
+    // An address the game hands to the desktop opens nothing here: a stand-in opener that ends
+    // at once, as xdg-open does once it has handed the address on.
+    const fs::path openers = temp.path() / "bin";
+    fs::create_directories(openers);
+    std::ofstream(openers / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(openers / "xdg-open", fs::perms::owner_all);
+    ZoranoProcess game(
+        display, args("start"), temp.path() / "trace.txt",
+        {{"SDL_AUDIODRIVER", "dummy"}, {"PATH", openers.string() + ":" + std::getenv("PATH")}});
     Child child(display, game, temp.path() / "taps.txt");
 
     // The first start: its route ends on the home menu.
@@ -442,6 +469,23 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
              ASSERT_TRUE(c.tapUntil("Canvas/home", "loaded - intro2")) << describe(c.screen());
              EXPECT_TRUE(c.waitSince(back, offline, 15s));
          }},
+        // A resize in the middle of a lesson: smaller, then back, and the word is still solved.
+        {"Canvas/L1", "L1",
+         [&](Child& c) {
+             const unsigned long w = display.findWindow("Zorano");
+             ASSERT_NE(w, 0u);
+             for (auto [width, height] : {std::pair{1000, 650}, std::pair{1280, 720}}) {
+                 const std::size_t before = c.mark();
+                 const std::string size = std::to_string(width) + "x" + std::to_string(height);
+                 bool told = false;
+                 for (int ask = 0; ask < 10 && !told; ++ask) {
+                     display.resize(w, width, height);
+                     told = c.waitSince(before, "window - size " + size, 6s);
+                 }
+                 ASSERT_TRUE(told) << "the window never told of its size " << size;
+             }
+             EXPECT_GT(c.solvePuzzles("loaded - L1-2", 120s), 0);
+         }},
     };
     for (const Visit& v : visits) {
         SCOPED_TRACE(v.scene.empty() ? "the home menu" : v.scene);
@@ -467,6 +511,10 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
         ASSERT_TRUE(child.tapUntil(way->path, "loaded - intro2"));
         EXPECT_EQ(homeScreen(left), home) << "after " << v.scene;
     }
+    // Nothing the game started is left over, not even as a zombie.
+    std::vector<std::string> left;
+    EXPECT_TRUE(waitFor([&] { return (left = childrenOf(game.pid())).empty(); }, 5s))
+        << ::testing::PrintToString(left);
 }
 
 }  // namespace

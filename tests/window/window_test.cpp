@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/data_folder.h"
@@ -21,6 +22,7 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // ---- fixtures: content and scenes written at test time ------------------------------------
 
@@ -572,6 +574,114 @@ TEST_F(WindowTest, ClosingTheWindowSavesAndEnds) {
     EXPECT_THAT(game.trace(), ::testing::HasSubstr("quit -"));
     SqlitePreferences saved(preferencesFile(data.path()));
     EXPECT_EQ(saved.getString("M_store"), "2") << game.trace();
+}
+
+// The game time of the trace's line telling that the window became `size` ("WxH"); none yet.
+std::optional<double> sizeTracedAt(const std::string& trace, const std::string& size) {
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" window - size " + size) != std::string::npos &&
+            line.size() == line.find(" window - size ") + 15 + size.size())
+            return std::stod(line);
+    return std::nullopt;
+}
+
+// Shrunk, grown and shrunk again while it draws (the letterbox coming and going), a shipped
+// screen goes on and then shows exactly what a window opened at the last size shows at the
+// same moment: nothing of the old size is left, nothing of the new one missed.
+TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfThatSizeShows) {
+    PrivateDisplay big(1920, 1080);  // room for the larger sizes
+    ASSERT_TRUE(big.ready());
+    struct Case {
+        const char* what;
+        const char* first;
+        std::vector<std::string> script;  // run script lines before the screenshot
+        double at;                        // game time of the comparison
+        // By when the resizes must have landed: before the script's first drag, whose path
+        // goes through the pixels of the window's size at the time.
+        double resizedBy;
+    };
+    const std::vector<Case> cases = {
+        {"a lesson while its letters come in", "L1", {}, 5, 5},
+        {"a lesson's sentence stage",
+         "L1",
+         {"wait 6", "drag 5 -3 2.5 1 0.4", "wait 0.5", "drag -5 -3 0 1 0.4", "wait 0.5",
+          "drag 0 -3 -2.5 1 0.4"},
+         16,
+         6},
+        {"the home menu", "intro2", {}, 5, 5},
+    };
+    const std::vector<std::pair<int, int>> sizes = {{800, 600}, {1600, 900}, {1000, 650}};
+    const fs::path scenes = fs::path(ZORANO_SOURCE_DIR) / "scenes";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path script = temp.path() / (std::string(c.first) + ".run");
+        {
+            std::ofstream out(script);
+            for (const std::string& line : c.script) out << line << '\n';
+            out << "wait 30\n";
+        }
+        // `live`: on the real clock as a child plays, resized and then closed; else on the
+        // game's fixed frames with the script, a screenshot at `at` after the resizes.
+        enum class Way { live, resized, fresh };
+        auto run = [&](const std::string& name, const std::string& size, Way way) {
+            TempFolder fresh;
+            const fs::path shot = temp.path() / (name + ".png");
+            std::vector<std::string> args = {
+                "--window", "--scenes", scenes.string(),       "--first",
+                c.first,    "--data",   fresh.path().string(), "--no-network",
+                "--size",   size};
+            if (way != Way::live)
+                args.insert(args.end(), {"--script", script.string(), "--realtime", "--screenshot",
+                                         std::to_string(c.at), shot.string(), "--time-limit",
+                                         std::to_string(c.at + 0.5)});
+            ZoranoProcess game(big, args, temp.path() / (name + ".txt"),
+                               {{"SDL_AUDIODRIVER", "dummy"}});
+            unsigned long w = 0;
+            EXPECT_TRUE(waitFor([&] { return (w = big.findWindow("Zorano")) != 0; }))
+                << game.trace();
+            auto resized = sizes;
+            if (way == Way::live) resized.push_back({1280, 720});
+            for (auto [width, height] : resized) {
+                if (way == Way::fresh || !w) break;
+                const std::string wanted = std::to_string(width) + "x" + std::to_string(height);
+                const std::size_t mark = game.trace().size();
+                // Asked again while unanswered: a request before the game's window is fully up
+                // is undone by its own first sizing.
+                bool told = false;
+                for (int ask = 0; ask < 10 && !told; ++ask) {
+                    big.resize(w, width, height);
+                    told = waitFor(
+                        [&] { return sizeTracedAt(game.trace().substr(mark), wanted).has_value(); },
+                        2s);
+                }
+                EXPECT_TRUE(told) << "the window never told of its new size " << wanted << "\n"
+                                  << game.trace();
+                auto when = sizeTracedAt(game.trace().substr(mark), wanted);
+                if (way == Way::resized) {
+                    EXPECT_LT(when.value_or(c.resizedBy), c.resizedBy)
+                        << "resized too late to compare";
+                }
+            }
+            if (way == Way::live && w) big.close(w);
+            EXPECT_EQ(game.wait(60s), 0) << "the game did not go on\n" << game.trace();
+            return shot;
+        };
+        if (c.script.empty()) run(std::string(c.first) + "-live", "1280x720", Way::live);
+        const fs::path resized = run(std::string(c.first) + "-resized", "1280x720", Way::resized);
+        const fs::path fresh = run(std::string(c.first) + "-fresh", "1000x650", Way::fresh);
+        Shot a(resized), b(fresh);
+        ASSERT_TRUE(a.s && b.s) << "no screenshot";
+        ASSERT_EQ(a.s->w, b.s->w);
+        ASSERT_EQ(a.s->h, b.s->h);
+        long differ = 0;
+        for (int y = 0; y < a.s->h; ++y)
+            for (int x = 0; x < a.s->w; ++x) {
+                SDL_Color p = a.at(x, y), q = b.at(x, y);
+                differ += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differ, 0) << "pixels differ from a fresh window: " << resized << " " << fresh;
+    }
 }
 
 // ---- frame stats: what each frame cost and drew ------------------------------------------

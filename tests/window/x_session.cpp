@@ -254,7 +254,8 @@ std::vector<TapTarget> readTapMap(const std::filesystem::path& file) {
 
 bool resizeAndConfirm(PrivateDisplay& display, const ZoranoProcess& game, unsigned long window,
                       int width, int height) {
-    const std::string said = "window - " + std::to_string(width) + "x" + std::to_string(height);
+    const std::string said =
+        "window - size " + std::to_string(width) + "x" + std::to_string(height);
     const std::size_t before = game.traceCount(said);
     display.resize(window, width, height);
     return waitFor([&] {

@@ -70,6 +70,7 @@ public:
     int wait(std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Ends it at once with SIGKILL, as the system does to an app it drops.
     void killNow();
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -91,7 +92,8 @@ std::vector<TapTarget> readTapMap(const std::filesystem::path& file);
 
 // Asks X to resize the program's window (no window manager runs on a private display, so
 // nothing else sizes it) and waits until the program itself says that it draws at the new size
-// (its "window - WxH" trace line), so that a check of the pixels after it reads the new picture.
+// (its "window - size WxH" trace line), so that a check of the pixels after it reads the new
+// picture.
 bool resizeAndConfirm(PrivateDisplay& display, const ZoranoProcess& game, unsigned long window,
                       int width, int height);
 
