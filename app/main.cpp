@@ -3,6 +3,7 @@
 // the run trace, one line per observable effect.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -64,7 +65,9 @@ so that a run is repeatable.
   --app-version TEXT     the app's version text (default: 1.0)
   --reachability KIND    none, carrier or wifi (default: none)
   --screen WxH           screen size in pixels (default: 1920x1080)
-  --local-time TIME      local date and time, YYYY-MM-DDTHH:MM or HH:MM (default: 12:00)
+  --local-time TIME      local date and time, YYYY-MM-DDTHH:MM or HH:MM (default: the
+                         system clock in the window, 2026-01-01T12:00 headless or with a
+                         script or screenshots)
   --ads-loaded ID        an ad placement that reports loaded (repeatable)
   --no-network           run without the HTTP client
   --realtime             pace the frames to the wall clock (for runs against a local server,
@@ -75,6 +78,14 @@ so that a run is repeatable.
   --quiet                print nothing but errors
   --help                 this text
 )";
+
+LocalTime systemLocalTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec};
+}
 
 bool parseTime(const std::string& s, LocalTime& t) {
     int y, mo, d, h, mi;
@@ -145,6 +156,7 @@ int main(int argc, char** argv) {
     std::string first = "start", scriptFile, tracingLetter;
     double limit = -1, fps = 60;
     bool quiet = false, fixedFrames = false, scenesGiven = false, contentGiven = false;
+    bool localTimeGiven = false;
     std::vector<std::string> adsLoaded;
     sdl::WindowOptions window;
     std::vector<sdl::Screenshot> screenshots;
@@ -225,6 +237,7 @@ int main(int argc, char** argv) {
             } else if (a == "--local-time") {
                 if (!parseTime(value(), engine.device.localTime))
                     return fail("--local-time takes YYYY-MM-DDTHH:MM or HH:MM");
+                localTimeGiven = true;
             } else if (a == "--ads-loaded")
                 adsLoaded.push_back(value());
             else if (a == "--no-network")
@@ -287,6 +300,9 @@ int main(int argc, char** argv) {
     if (win) {
         engine.device.screenWidth = win->screenWidth();
         engine.device.screenHeight = win->screenHeight();
+        // A child plays on the real clock: the greeting follows the hour, and each day played
+        // counts as its own day in the child's progress. Repeatable runs keep a fixed time.
+        if (!fixedFrames && !localTimeGiven) engine.device.localTime = systemLocalTime();
     } else if (!screenshots.empty()) {
         std::fprintf(stderr, "zorano: screenshots need the window; none is written headless\n");
     }
