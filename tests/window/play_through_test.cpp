@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -96,6 +97,10 @@ public:
         return mark <= t.size() && t.find(text, mark) != std::string::npos;
     }
     std::size_t mark() const { return game_.trace().size(); }
+    std::string traceSince(std::size_t mark) const {
+        const std::string t = game_.trace();
+        return mark <= t.size() ? t.substr(mark) : "";
+    }
     // Where in the trace the last scene load stands.
     std::size_t lastLoad() const {
         const std::size_t at = game_.trace().rfind(" loaded - ");
@@ -388,10 +393,25 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
          [](Child& c) { EXPECT_GT(c.solvePuzzles("show again", 120s), 0); }},
         {"Canvas/panels/home/quiz", "quiz",
          [](Child& c) {
-             ASSERT_TRUE(c.tapUntil("Q2/go", "show Q2/questions/1"));
+             // The questions come in the order the child's record gives (hard letters first):
+             // each round answers the question that shows.
+             const std::size_t start = c.mark();
+             ASSERT_TRUE(c.tapUntil("Q2/go", "show Q2/questions/"));
              int firstTries = 0, questions = 0;
+             std::set<std::string> asked;
              for (int n = 1; n <= 5; ++n) {
-                 const std::string q = "Q2/questions/" + std::to_string(n);
+                 std::string q;
+                 ASSERT_TRUE(waitFor(
+                     [&] {
+                         const std::string t = c.traceSince(start);
+                         static const std::regex shown(" show (Q2/questions/\\d+)\n");
+                         for (std::sregex_iterator i(t.begin(), t.end(), shown), e; i != e; ++i)
+                             if (!asked.count((*i)[1])) q = (*i)[1];
+                         return !q.empty();
+                     },
+                     30s))
+                     << "question " << n << " never showed";
+                 asked.insert(q);
                  ASSERT_TRUE(c.see(q + "/answer1")) << describe(c.screen());
                  const int tries = c.answer(q);
                  ASSERT_GT(tries, 0) << q << " was never answered right";

@@ -603,11 +603,12 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
     };
     const std::vector<Case> cases = {
         {"a lesson while its letters come in", "L1", {}, 5, 5},
+        // موز, three letters to find; its sentence stage stands still once its cards are in.
         {"a lesson's sentence stage",
-         "L1",
+         "L3-5",
          {"wait 6", "drag 5 -3 2.5 1 0.4", "wait 0.5", "drag -5 -3 0 1 0.4", "wait 0.5",
           "drag 0 -3 -2.5 1 0.4"},
-         16,
+         25,
          6},
         {"the home menu", "intro2", {}, 5, 5},
     };
