@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/scene_refs.h"
 #include "platform/ui.h"
+#include "shell/progress.h"
 
 namespace zorano::games {
 
@@ -250,6 +251,13 @@ Task TracingBoard::letterDone() {
     TracingResult result{t.letter->name, t.form, tries_, mistakes_,
                          static_cast<float>(engine().time() - shownAt_)};
     recordTracing(engine().prefs(), result);
+    // The child's letter record: a letter traced without a slip counts as known once more.
+    const shell::LetterForm form = t.form == "initial"  ? shell::LetterForm::first
+                                   : t.form == "medial" ? shell::LetterForm::middle
+                                   : t.form == "final"  ? shell::LetterForm::last
+                                                        : shell::LetterForm::alone;
+    shell::recordTracing(engine().prefs(), t.letter->name, form, mistakes_ == 0,
+                         engine().device().localTime, engine().time());
     engine().traceLine("tracing", &object(),
                        "traced " + t.letter->name + " " + t.form + " tries " +
                            std::to_string(tries_) + " mistakes " + std::to_string(mistakes_));

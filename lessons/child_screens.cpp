@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/rtl_text.h"
 #include "platform/ui.h"
+#include "shell/parents_gate.h"
 #include "shell/profiles.h"
 #include "shell/progress.h"
 
@@ -142,7 +143,10 @@ void HoldToRemove::update() {
     heldFor_ += engine().deltaTime();
     if (heldFor_ < seconds) return;
     held_ = false;
-    if (picker) picker->removeAt(place);
+    // Held long enough not to be a child's stray tap; a parent then answers the gate.
+    shell::ParentsGate::ask(*this, "remove a child", [this] {
+        if (picker) picker->removeAt(place);
+    });
 }
 
 // ---- the scene "progress" ------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "games/tracing.h"
 #include "games/tracing_record.h"
+#include "shell/profiles.h"
+#include "shell/progress.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -46,6 +48,13 @@ TEST(TracingBoard, ALetterWithManySlipsComesAgainAndEachResultIsKept) {
     EXPECT_EQ(game.prefs().getInt(key("mistakes")), 3);
     EXPECT_GT(game.prefs().getFloat(key("seconds")), 0);
     EXPECT_FALSE(game.prefs().hasKey("tracingLetter")) << "the lesson's letter is taken once";
+    // The child's letter record has it too, as a letter written with slips.
+    auto record = [&] {
+        return shell::LetterBook(game.prefs(), shell::Profiles(game.prefs()).current())
+            .form("alef", shell::LetterForm::alone);
+    };
+    EXPECT_EQ(record().tries, 1);
+    EXPECT_EQ(record().mistakes, 1);
 
     // Said, praised, and then the same letter again at the round's end.
     game.advance(5);
@@ -54,6 +63,8 @@ TEST(TracingBoard, ALetterWithManySlipsComesAgainAndEachResultIsKept) {
     EXPECT_EQ(game.traced("tracing pad traced alef isolated tries 1 mistakes 0").size(), 1u);
     EXPECT_EQ(game.prefs().getInt(key("times")), 2);
     EXPECT_EQ(game.prefs().getInt(key("mistakes")), 0);
+    EXPECT_EQ(record().tries, 2);
+    EXPECT_EQ(record().mistakes, 1) << "written cleanly the second time";
     // Traced cleanly, it does not come a third time: the round ends at home.
     game.advance(5);
     EXPECT_EQ(game.traced("tracing pad round done").size(), 1u);

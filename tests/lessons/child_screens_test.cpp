@@ -50,7 +50,7 @@ TEST(ProfilesScreen, TwoTapsAddAChildAndOneTapSwitchesBack) {
     EXPECT_EQ(game.get<Image>("Canvas/child").sprite(), shell::profilePictures().front());
 }
 
-TEST(ProfilesScreen, OnlyALongPressRemovesAChild) {
+TEST(ProfilesScreen, OnlyALongPressAndAParentRemoveAChild) {
     Game game;
     {
         shell::Profiles profiles(game.prefs());
@@ -77,6 +77,10 @@ TEST(ProfilesScreen, OnlyALongPressRemovesAChild) {
     game.down(where);
     game.advance(2.2);
     game.up();
+    game.frames(1);
+    ASSERT_TRUE(game.gateOpen()) << "a parent is asked";
+    EXPECT_EQ(shell::Profiles(game.prefs()).list().size(), 3u) << "removed before the gate";
+    game.passParentsGate();
     game.frames(1);
     const auto left = shell::Profiles(game.prefs()).list();
     ASSERT_EQ(left.size(), 2u);
