@@ -61,7 +61,9 @@ void checkInternet::GoSetting() {
     intent.action = "android.settings.WIFI_SETTINGS";
     if (engine().system().startActivity(intent)) return;
     devlog::info("the Wi-Fi settings could not be opened");
-    if (status) status->setText(displayOrder(kNoSettingsText));
+    if (!status) return;
+    status->setText(displayOrder(kNoSettingsText));
+    status->object().setActive(true);  // a line of its own, shown when there is something to say
 }
 
 void checkInternet::GoSlides() {

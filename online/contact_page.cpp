@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/rtl_text.h"
 #include "platform/ui.h"
+#include "shell/client_id.h"
 
 namespace zorano::online {
 
@@ -71,6 +72,7 @@ void contactUs_Manager::describe(Describe<contactUs_Manager>& d) {
     d.op("Btns", &contactUs_Manager::Btns);
     d.op("checkAnswer", &contactUs_Manager::checkAnswer);
     d.op("booOff", &contactUs_Manager::booOff);
+    d.op("closeBox", &contactUs_Manager::closeBox);
 }
 
 void contactUs_Manager::changeStatus() {
@@ -81,6 +83,7 @@ void contactUs_Manager::changeStatus() {
         if (image) image->setSprite(changebtn2);
         if (animator) animator->setBool("bool2", true);
         show(saye, false);
+        closeBox();  // a box opened from the menu goes with it
     } else {
         change = 1;
         if (image) image->setSprite(changebtn1);
@@ -96,6 +99,17 @@ void contactUs_Manager::booOff() {
     if (auto* animator = get<Animator>()) {
         for (const char* name : {"bool1", "bool2", "bool3"}) animator->setBool(name, false);
     }
+}
+
+void contactUs_Manager::closeBox() {
+    // The box's shared parts (the title, the user line, the code, its buttons) stand outside
+    // the two boxes: they go too, so that nothing of a closed box stays on the page.
+    for (GameObject* part : {boxCaptcha, boxuser, boxmatn, btncheck, btnWhats, btnUser})
+        show(part, false);
+    setText(titr, "");
+    setText(userName, "");
+    setNamedText(engine(), "client_id", "");
+    setNamedText(engine(), "time", "");
 }
 
 void contactUs_Manager::Btns(int which) {
@@ -142,8 +156,11 @@ void contactUs_Manager::createBox(int kind) {
         // The account box asks for the code too; a support answer shown before is not its own.
         setText(titr, displayOrder(kTypeTheText));
         setText(userName, displayOrder(std::string(kUserName) + phone));
+        // The code the settings panel shows, made here when no screen has made it yet.
+        createClientIdentifierOnFirstRun(engine().device().uniqueId, prefs);
         setNamedText(engine(), "client_id",
-                     displayOrder(std::string(kUserId) + prefs.getString("m_sarial")));
+                     displayOrder(std::string(kUserId) +
+                                  shownClientIdentifier(engine().device().uniqueId, prefs)));
         setNamedText(engine(), "time", "version : " + engine().device().appVersion);
         return;  // the box checks against the code drawn last
     }

@@ -26,7 +26,8 @@ public:
     void changeStatus();  // opens or closes the menu
     void Btns(int id);    // 1 Instagram, 2 Telegram, 3 support box, 4 WhatsApp, 5 account box
     void checkAnswer();
-    void booOff();  // the animator's three booleans back to false
+    void booOff();    // the animator's three booleans back to false
+    void closeBox();  // the open box closes: its close button, and the menu folding in
 
     std::string changebtn1, changebtn2;  // the button's picture when open, when closed
     GameObject* guid = nullptr;

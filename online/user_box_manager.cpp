@@ -1,16 +1,23 @@
 #include "online/user_box_manager.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "online/rtl_label.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "shell/client_id.h"
 #include "shell/main_app_controller.h"
 #include "shell/parents_gate.h"
 
 namespace zorano::online {
 
 namespace {
+
+// The form's child that says, in Persian, that every field must be filled in.
+constexpr const char* kMissingMessage = "missing";
 
 template <class T>
 T* childComponent(GameObject* parent, int index) {
@@ -63,6 +70,7 @@ void UserBoxManager::openPanel() {
         devlog::info("UserBoxManager: profile of " + prefs.getString("childName"));
     } else {
         showPage(1, true);
+        showFormMessage(false);
         if (GameObject* form = page(1)) {
             if (auto* prompt = form->get<AudioSource>()) prompt->play();
         }
@@ -77,6 +85,7 @@ void UserBoxManager::nextBtnLogin(int step) {
         showPage(0, false);
         if (!profileComplete(prefs)) {
             showPage(1, true);
+            showFormMessage(false);
             return;
         }
         showPage(1, false);
@@ -84,14 +93,23 @@ void UserBoxManager::nextBtnLogin(int step) {
         fillCard();
     } else if (step == 2) {
         const char* keys[] = {"childName", "childAge", "city"};
+        InputField* fields[3] = {};
         for (int i = 0; i < 3; ++i) {
-            auto* field = childComponent<InputField>(page(1), 2 + i);
-            if (field) {
-                prefs.setString(keys[i], field->text());
-            } else {
+            fields[i] = childComponent<InputField>(page(1), 2 + i);
+            if (!fields[i])
                 devlog::error(std::string("UserBoxManager: the form has no field for ") + keys[i]);
-            }
         }
+        // A field left empty (or only spaces) is not a profile: the form stays, says so, and
+        // nothing is stored.
+        const bool complete = std::all_of(std::begin(fields), std::end(fields), [](InputField* f) {
+            return f && f->text().find_first_not_of(" \t\n") != std::string::npos;
+        });
+        showFormMessage(!complete);
+        if (!complete) {
+            devlog::info("UserBoxManager: the form is not filled in; nothing is stored");
+            return;
+        }
+        for (int i = 0; i < 3; ++i) prefs.setString(keys[i], fields[i]->text());
         showPage(0, false);
         showPage(1, false);
         showPage(2, true);
@@ -125,6 +143,13 @@ void UserBoxManager::showPage(int index, bool shown) const {
     }
 }
 
+void UserBoxManager::showFormMessage(bool shown) const {
+    GameObject* form = page(1);
+    if (!form) return;
+    for (GameObject* c : form->children())
+        if (c->name() == kMissingMessage) c->setActive(shown);
+}
+
 void UserBoxManager::stopPrompt(GameObject* holder) const {
     if (!holder) return;
     if (auto* prompt = holder->get<AudioSource>()) prompt->stop();
@@ -148,7 +173,7 @@ void UserBoxManager::fillCard() const {
                           std::to_string(index));
         }
     };
-    setText(7, prefs.getString("m_sarial"));
+    setText(7, shownClientIdentifier(engine().device().uniqueId, prefs));
     setText(8, prefs.getString("phoneNumber"));
     setRtl(9, prefs.getString("childName"));
     setRtl(10, prefs.getString("childAge"));

@@ -8,6 +8,9 @@
 //      phone number, 9, 10 and 11 (right-to-left texts) the name, age and city
 // The panel object itself carries the panel's prompt.
 //
+// The form stores nothing while one of its fields is empty: its child named "missing" shows
+// instead, until the form is saved filled in.
+//
 // The profile is complete exactly when a city is stored ("city" is not empty). The form only
 // stores; the profile reaches the server the next time a leaderboard starts with it complete.
 //
@@ -41,6 +44,7 @@ private:
     GameObject* page(int index) const;
     void showPage(int index, bool shown) const;
     void stopPrompt(GameObject* holder) const;
+    void showFormMessage(bool shown) const;  // the form's "missing" child
     void fillCard() const;
 };
 

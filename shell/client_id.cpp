@@ -49,6 +49,11 @@ std::string clientIdentifier(std::string_view deviceId, const Preferences& prefs
     return "OR" + prefs.getString(kOrderIdKey);
 }
 
+std::string shownClientIdentifier(std::string_view deviceId, const Preferences& prefs) {
+    std::string stored = prefs.getString(kSerialKey);
+    return stored.empty() ? clientIdentifier(deviceId, prefs) : stored;
+}
+
 void createClientIdentifierOnFirstRun(std::string_view deviceId, Preferences& prefs) {
     if (!deviceId.empty()) {
         prefs.setString(kSerialKey, "SN" + std::string(deviceId));

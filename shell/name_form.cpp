@@ -7,7 +7,10 @@ namespace zorano::shell {
 
 namespace {
 constexpr int kNameSaved = 2;  // "frun" once a name is under "savedName"
-}
+// "No name", in logical order (its text has "rightToLeft"): the slide is read in Persian, so
+// the line says it in Persian rather than in English.
+constexpr const char* kNoName = "بی‌نام";
+}  // namespace
 
 void savename::describe(Describe<savename>& d) {
     d.setting("username", &savename::username);
@@ -17,8 +20,7 @@ void savename::describe(Describe<savename>& d) {
 
 void savename::start() {
     Preferences& prefs = engine().prefs();
-    std::string name =
-        prefs.getInt("frun") == kNameSaved ? prefs.getString("savedName") : "no name";
+    std::string name = prefs.getInt("frun") == kNameSaved ? prefs.getString("savedName") : kNoName;
     if (nameOfuser) nameOfuser->setText(name);
 }
 

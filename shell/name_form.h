@@ -1,5 +1,5 @@
 #pragma once
-// The name form: shows the saved player's name, or "no name", and saves a new one.
+// The name form: shows the saved player's name, or «بی‌نام» (no name), and saves a new one.
 #include "platform/component.h"
 
 namespace zorano {

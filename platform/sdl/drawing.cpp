@@ -38,6 +38,7 @@ namespace {
 constexpr float kPixelsPerUnit = 100;  // of a sprite's picture
 constexpr SDL_Color kBackground{244, 236, 214, 255};
 constexpr SDL_Color kInk{40, 40, 40, 255};
+constexpr SDL_Color kHint{135, 135, 135, 255};  // an empty input field's hint
 
 // The one font stack of both editions: a text's own font; then the content's Latin font
 // (fonts/latin.ttf, the letters and signs the game shows); then the fonts of the machine, for
@@ -874,6 +875,13 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             if (focused) shown = "|" + shown;  // the caret, where the next letter goes (the left)
             addText(out, text ? text->font() : "", px, shown, box, TextAlign::right, false, kInk,
                     false);
+            // A text on the field's object is its hint, greyed, while nothing is typed.
+            if (field->text().empty() && !focused && text && text->enabled() &&
+                !text->text().empty()) {
+                addText(out, text->font(), px,
+                        text->rightToLeft() ? shapedForDisplay(text->text()) : text->text(), box,
+                        TextAlign::right, false, kHint, false);
+            }
             targets.push_back({UiTarget::Kind::field, field->id(), box.x, box.y, box.w, box.h});
         }
         if (text && text->enabled() && !field) {

@@ -30,7 +30,7 @@ std::string panelScene(bool shown) {
       {"name": "internet", "components": [{"type": "checkInternet", "CheckInternet": "panel", "status": "panel/status"}]},
       {"name": "panel", "active": )" +
            std::string(shown ? "true" : "false") + R"(,
-       "children": [{"name": "status", "components": [{"type": "Text", "text": "as laid out"}]}]}
+       "children": [{"name": "status", "active": false, "components": [{"type": "Text", "text": "as laid out"}]}]}
     ]})";
 }
 
@@ -129,6 +129,7 @@ TEST_F(ConnectivityPanelTest, TheSettingsButtonOpensTheWifiSettingsOrSaysItCanno
     game.system().activitiesFail = true;
     check.GoSetting();
     EXPECT_EQ(game.get<Text>("panel/status").text(), "ﺩﺭﺍﺪﻧ ﺩﻮﺟﻭ ﺕﺎﻤﯿﻈﻨﺗ ﻪﺑ ﯽﺳﺮﺘﺳﺩ");
+    EXPECT_TRUE(game.shown("panel/status")) << "the line shows when it has something to say";
 
     check.GoSlides();
     game.frames(1);

@@ -24,10 +24,12 @@ const std::string kTypeTheText = "ﺪﯿﯾﺎﻤﻧ ﺩﺭﺍﻭ ﺍﺭ ﺮﯾ�
 const std::string kUserName = ": ﯼﺮﺑﺭﺎﮐ ﻡﺎﻧ";
 const std::string kUserId = ": ﯼﺮﺑﺭﺎﮐ ﻪﺳﺎﻨﺷ\n";
 const std::string kAccountChecked = displayOrder(
-    "موفقیت‌آمیز بود\nبرای تغییر شماره تماس دکمه‌ی زیر را "
+    "موفقیت‌آمیز بود\nبرای تغییر شماره تماس دکمه‌ی زیر "
+    "را "
     "بزنید");
 const std::string kSupportChecked = displayOrder(
-    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با پشتیبان "
+    "موفقیت‌آمیز بود\nاز طریق دکمه‌ی زیر مشکل خود را با "
+    "پشتیبان "
     "مطرح "
     "کنید");
 const std::string kTryAgain = "ﺪﯿﯾﺎﻤﻧ ﺵﻼﺗ ﺍﺩﺪﺠﻣ";
@@ -230,6 +232,68 @@ TEST(ContactScene, TheAccountBoxWorksOnItsOwnAndLeadsToThePhoneSlide) {
     game.click("Canvas/boxes/changeNumber");
     game.frames(2);
     EXPECT_EQ(game.engine().activeSceneName(), "slider");
+}
+
+// An open box closes by its close button and when the menu folds in: nothing of it (its
+// title, its lines, its code and buttons) stays on the page.
+TEST(ContactScene, AnOpenBoxClosesByItsButtonAndWithTheMenu) {
+    const std::vector<std::string> parts = {
+        "Canvas/box",         "Canvas/account",        "Canvas/boxes/code",
+        "Canvas/boxes/check", "Canvas/boxes/whatsapp", "Canvas/boxes/changeNumber"};
+    struct Case {
+        const char* opener;
+        const char* box;
+        bool byMenu;
+    };
+    for (const Case& c :
+         {Case{"Canvas/support", "Canvas/box", false}, Case{"Canvas/support", "Canvas/box", true},
+          Case{"Canvas/accountButton", "Canvas/account", false},
+          Case{"Canvas/accountButton", "Canvas/account", true}}) {
+        SCOPED_TRACE(std::string(c.opener) + (c.byMenu ? " / the menu" : " / its close button"));
+        Game game;
+        game.loadScene("contact");
+        game.frames(1);
+        game.click("Canvas/menuButton");  // the menu out
+        game.advance(1);
+        game.click(c.opener);
+        ASSERT_TRUE(game.shown(c.box));
+        ASSERT_NE(game.get<Text>("Canvas/boxes/title").text(), "");
+        if (c.byMenu)
+            game.click("Canvas/menuButton");  // the menu in
+        else
+            game.click(std::string(c.box) + "/close");
+        for (const std::string& part : parts) EXPECT_FALSE(game.shown(part)) << part;
+        for (const char* line : {"Canvas/boxes/title", "Canvas/boxes/userName",
+                                 "Canvas/account/client_id", "Canvas/account/time"})
+            EXPECT_EQ(game.get<Text>(line).text(), "") << line;
+        game.click(c.opener);  // and it opens again whole
+        EXPECT_TRUE(game.shown(c.box));
+        EXPECT_TRUE(game.shown("Canvas/boxes/check"));
+    }
+}
+
+// The account box shows the same client code as the settings panel: the stored "m_sarial"
+// when the first scene wrote one, the "OR" form a device without an identifier gets otherwise.
+TEST(ContactScene, TheAccountBoxShowsTheClientCodeOfTheSettingsPanel) {
+    struct Case {
+        const char* deviceId;
+        const char* stored;
+        std::string shown;  // after "user id :"
+    };
+    const std::string orderId = "3f1c2b9a-0000-4000-8000-000000000001";
+    for (const Case& c : {Case{"", "", "OR" + orderId}, Case{"dev7", "", "SNdev7"},
+                          Case{"dev7", "SNdev7", "SNdev7"}}) {
+        SCOPED_TRACE(std::string(c.deviceId) + "|" + c.stored);
+        Game game;
+        game.device().uniqueId = c.deviceId;
+        game.prefs().setString("orderId", orderId);
+        game.prefs().setString("m_sarial", c.stored);
+        game.loadScene("contact");
+        game.frames(1);
+        game.click("Canvas/accountButton");
+        EXPECT_EQ(game.get<Text>("Canvas/account/client_id").text(),
+                  displayOrder(std::string("شناسه کاربری :\n") + c.shown));
+    }
 }
 
 TEST_F(ContactPage, TheCodeIsDrawnEvenlyFromTheFirstTwentySymbols) {

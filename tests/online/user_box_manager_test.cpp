@@ -133,6 +133,51 @@ TEST_F(ProfilePanel, TheButtonsMoveOnAndTheFormIsStored) {
     EXPECT_EQ(server.requests().back().param("city"), "تهران");
 }
 
+// A form with a field left empty (or only spaces) stores nothing and says so in Persian; the
+// message goes once the form is filled in and saved, and is gone when the form opens again.
+TEST_F(ProfilePanel, AFormWithAnEmptyFieldIsNotStoredAndSaysSo) {
+    struct Case {
+        const char* name;
+        const char* age;
+        const char* city;
+    };
+    const std::vector<Case> cases = {
+        {"", "", ""},      {"", "5", "تهران"},  {"سارا", "", "تهران"},
+        {"سارا", "5", ""}, {"سارا", "5", "  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "|" + c.age + "|" + c.city);
+        game.prefs().deleteAll();
+        game.parentAgreed();
+        game.prefs().setInt("init phone", 1);
+        openMenu();
+        game.click("Canvas/profile");
+        game.passParentsGate();
+        ASSERT_EQ(pagesShown(), (std::vector<bool>{false, true, false}));
+        EXPECT_FALSE(game.shown(kForm + "missing"));
+        game.type(kForm + "name", c.name);
+        game.type(kForm + "age", c.age);
+        game.type(kForm + "city", c.city);
+        game.click(kForm + "save");
+        EXPECT_TRUE(game.shown(kForm + "missing"));
+        EXPECT_EQ(pagesShown(), (std::vector<bool>{false, true, false})) << "the form stays";
+        for (const char* key : {"childName", "childAge", "city"})
+            EXPECT_EQ(game.prefs().getString(key), "") << key;
+
+        game.click(kForm + "close");
+        game.click("Canvas/profile");
+        game.passParentsGate();
+        EXPECT_FALSE(game.shown(kForm + "missing")) << "a form opened again starts clean";
+        game.type(kForm + "name", "سارا");
+        game.type(kForm + "age", "5");
+        game.type(kForm + "city", "تهران");
+        game.click(kForm + "save");
+        EXPECT_FALSE(game.shown(kForm + "missing"));
+        EXPECT_EQ(pagesShown(), (std::vector<bool>{false, false, true}));
+        EXPECT_EQ(game.prefs().getString("city"), "تهران");
+    }
+}
+
 // The phone step of the menu's panel, in a run that began on the first scene: the number is
 // typed on the step's own keypad, the confirm button shows once it is a mobile number, and the
 // controller kept from the first scene registers that number. A registration never runs on a

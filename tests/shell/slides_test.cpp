@@ -216,7 +216,7 @@ TEST_F(NameFormTest, BeforeAnyNameIsSavedTheFormSaysNoName) {
     game.prefs().setString("savedName", "left over");
     game.prefs().setInt("frun", 1);  // anything but 2 means no name
     game.loadScene("slider");
-    EXPECT_EQ(shownName(), "no name");
+    EXPECT_EQ(shownName(), "بی‌نام");
 }
 
 }  // namespace

@@ -140,5 +140,60 @@ TEST_F(ScreensByTaps, TheSentenceIsBuiltByDragsAndItsWayOnLeadsHome) {
     closeWindow();
 }
 
+// The slides from the offline notice's «منو»: the welcome's picture brings its arrow, the phone
+// slide takes digits into its box from the keypad, and the home button drawn on the slides
+// leads home.
+TEST_F(ScreensByTaps, TheSlidesTakeANumberAndTheirHomeButtonLeadsHome) {
+    open("slider");
+    ASSERT_TRUE(seen("loaded - slider"));
+    ASSERT_TRUE(takesTapsAt(canvasPixel(0, 160), "Canvas/slide 1/picture"));
+    tap(canvasPixel(0, 160));
+    ASSERT_TRUE(seen("show \"Canvas/slide 1/nextBtn\"")) << game->trace();
+    ASSERT_TRUE(takesTapsAt(canvasPixel(780, -400), "Canvas/slide 1/nextBtn"));
+    tap(canvasPixel(780, -400));
+    ASSERT_TRUE(seen("show \"Canvas/login 1/my keyboard\"")) << game->trace();
+    for (auto [at, typed] : {std::pair{worldPixel(3, -1.2f), "0"}, {worldPixel(4.2f, 0), "09"}}) {
+        ASSERT_TRUE(takesTapsAt(at, typed[1] ? "Canvas/login 1/my keyboard/key 9"
+                                             : "Canvas/login 1/my keyboard/key 0"));
+        tap(at);
+        ASSERT_TRUE(seen("text \"Canvas/login 1/phone number\" \"" + std::string(typed) + "\""))
+            << game->trace();
+    }
+    ASSERT_TRUE(takesTapsAt(canvasPixel(-860, 450), "Canvas/home"));
+    tap(canvasPixel(-860, 450));
+    ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
+    closeWindow();
+}
+
+// The contact page's support box closes by its own close button, and with the menu when the
+// menu folds in; the page is left by its home button.
+TEST_F(ScreensByTaps, TheSupportBoxClosesByItsButtonAndWithTheMenu) {
+    open("contact");
+    ASSERT_TRUE(seen("loaded - contact"));
+    const auto menu = canvasPixel(800, 420), support = canvasPixel(800, -10),
+               close = canvasPixel(440, 320);
+    ASSERT_TRUE(takesTapsAt(menu, "Canvas/menuButton"));
+    tap(menu);
+    ASSERT_TRUE(seen("show Canvas/shade")) << game->trace();
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "the menu folds in" : "its close button");
+        const std::size_t before = game->trace().size();
+        ASSERT_TRUE(takesTapsAt(support, "Canvas/support"));
+        tap(support);
+        ASSERT_TRUE(waitFor([&] {
+            return game->trace().find("show Canvas/box\n", before) != std::string::npos;
+        })) << game->trace();
+        ASSERT_TRUE(
+            takesTapsAt(byMenu ? menu : close, byMenu ? "Canvas/menuButton" : "Canvas/box/close"));
+        tap(byMenu ? menu : close);
+        ASSERT_TRUE(waitFor([&] {
+            return game->trace().find("hide Canvas/box\n", before) != std::string::npos;
+        })) << game->trace();
+    }
+    tap(canvasPixel(-860, 450));
+    ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
+    closeWindow();
+}
+
 }  // namespace
 }  // namespace zorano::testing
