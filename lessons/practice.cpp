@@ -1,5 +1,6 @@
 #include "lessons/practice.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/engine.h"
@@ -32,8 +33,14 @@ std::vector<size_t> choosePractice(const std::vector<TaughtWord>& words,
         candidates.push_back(w.letters);
         for (const std::string& l : w.letters) weak = weak || book.letter(l).mistakes > 0;
     }
-    if (!weak) return {};
-    return shell::chooseNext(candidates, book, today, count, rng);
+    if (!weak || count <= 0) return {};
+    // Each word once in a round: the picks in their order, the first of each word.
+    std::vector<size_t> round;
+    for (size_t p : shell::chooseNext(candidates, book, today, count * 6, rng))
+        if (round.size() < static_cast<size_t>(count) &&
+            std::find(round.begin(), round.end(), p) == round.end())
+            round.push_back(p);
+    return round;
 }
 
 namespace {

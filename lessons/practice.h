@@ -23,8 +23,9 @@ struct TaughtWord {
 };
 std::vector<TaughtWord> readTaughtWords(const std::vector<std::string>& lines);
 
-// The next `count` practice words among `words`, favouring the child's weak letters; none when
-// the child has made no mistake on any of their letters (nothing to practise).
+// The next `count` practice words among `words`, each once (at most as many as there are words),
+// favouring the child's weak letters; none when the child has made no mistake on any of their
+// letters (nothing to practise).
 std::vector<size_t> choosePractice(const std::vector<TaughtWord>& words,
                                    const shell::LetterBook& book, int today, int count,
                                    std::mt19937& rng);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "lessons/practice.h"
@@ -72,6 +73,7 @@ TEST(PracticeWords, ALessonsEndOffersARoundOfTaughtWordsThenTheNextLesson) {
         if (chosen != "L9") round.push_back(chosen);
     }
     ASSERT_EQ(round.size(), 3u) << game.traceText();
+    EXPECT_EQ(std::set<std::string>(round.begin(), round.end()).size(), 3u) << "each word once";
     for (const std::string& scene : round) {
         EXPECT_NE(scene, "L8-8") << "not the word just played";
         EXPECT_TRUE(std::any_of(taught.begin(), taught.end(),
