@@ -6,7 +6,9 @@ under its picture; a letter not yet taught when the child meets the word stands 
 from the start, drawn and said when tapped, so the child drags only letters already taught and
 the word's own letter), then its sentence puzzle (the sentence's words as cards), then the way on
 to the next word. The first word of lesson n is the scene "Ln", the next ones "Ln-2", "Ln-3" ...;
-the last word of a lesson leads to the next lesson, the last of all back to the letter menu.
+the last word of a lesson leads to the next lesson, the last of all back to the letter menu;
+before it, the way on may offer a few words already taught for practice, chosen by the child's
+letter record (lessons/practice.h; the lessons' order when the record is empty).
 Beside each scene, "<scene>.solve.run" solves it as a child would and waits for the next scene.
 
     content/lessons.py [--out DIR] [--clips FILE]
@@ -153,7 +155,7 @@ def dragged_pieces(word, given):
     return list(zip(dragged, start_slots(len(dragged))))
 
 
-def word_scene(word, index, count, scene, next_scene, given=()):
+def word_scene(word, index, count, scene, next_scene, given=(), taught_words=()):
     L = persian.letter_index()
     n = len(word.letters)
     table = word.component
@@ -221,8 +223,7 @@ def word_scene(word, index, count, scene, next_scene, given=()):
     # The button's UI box stands where its picture is drawn in the world (108 canvas units a
     # world unit), so that a click lands on the picture rather than on the middle of the screen.
     skip = [{"type": "SpriteRenderer", "sprite": "skip-button", "sortingOrder": 8},
-            {"type": "Button",
-             "onClick": [{"target": "loader", "call": "go2LevelAsync", "arg": next_scene}]},
+            {"type": "Button", "onClick": [{"target": "practice", "call": "skip"}]},
             {"type": "Layout", "rect": [864, -464, 130, 108]},
             {"type": "BoxCollider2D", "size": [1.2, 1]}]
 
@@ -342,6 +343,11 @@ def word_scene(word, index, count, scene, next_scene, given=()):
         {"name": "fast1", "active": False, "position": [8, -4.3],
          "comment": "Skip the sentence: straight to the next word.", "components": skip},
         {"name": "fast2", "active": False, "position": [8, -4.3], "components": skip},
+        {"name": "practice",
+         "comment": "Where the way on leads: the next word, or at the lesson's end a few words "
+                    "already taught that hold the child's weak letters, then the next lesson.",
+         "components": [{"type": "PracticeWord", "next": next_scene, "wayOn": "next",
+                         **({"words": list(taught_words)} if taught_words else {})}]},
         {"name": "loader", "components": [{"type": "golayout"}]},
         {"name": "back", "components": [{"type": "bk", "sceneName": "main"}]},
         {"name": "bookmark", "comment": "The letter menu's continue button comes back here.",
@@ -470,10 +476,15 @@ def dumps(value, indent=0, width=100):
 def generated_files():
     """{file name: text} of every scene and run script the table makes."""
     files = {}
+    L = persian.letter_index()
+    taught = []  # "scene letter-name ...": the words played so far
     for word, index, count, scene, nxt, given in scene_plan():
         if word.component not in PLACEMENT_TABLES:
             sys.exit(f"lessons.py: {word.component} has no placement table in games/")
-        files[scene + ".json"] = dumps(word_scene(word, index, count, scene, nxt, given)) + "\n"
+        taught.append(" ".join([scene] + [L[letter].name for letter in word.letters]))
+        at_end = index == count
+        files[scene + ".json"] = dumps(word_scene(word, index, count, scene, nxt, given,
+                                                  taught if at_end else ())) + "\n"
         files[scene + ".solve.run"] = solve_script(word, scene, nxt, given)
     return files
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lessons/practice.h"
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/scene_refs.h"
@@ -138,6 +139,7 @@ void QuizManager::describe(Describe<QuizManager>& d) {
     d.setting("scoreMarks", &QuizManager::scoreMarks);
     d.setting("nextDelay", &QuizManager::nextDelay);
     d.setting("wordGap", &QuizManager::wordGap);
+    d.setting("words", &QuizManager::words);
     d.op("begin", &QuizManager::begin);
     d.op("answer", &QuizManager::answer);
     d.op("askAgain", &QuizManager::askAgain);
@@ -166,6 +168,7 @@ void QuizManager::begin() {
     hide(go);
     if (round < 0) {
         for (int i = 0; i < static_cast<int>(rounds.size()); ++i) showRound(i, false);
+        wordsForTheChild();
         orderForTheChild();
         nextRound();
         return;
@@ -275,6 +278,117 @@ void QuizManager::recordAnswer(const quizQuestion& q, const GameObject& tile) {
         {letter, shell::LetterForm::alone, right, right ? "" : tileLetter(&tile),
          shell::dayNumber(engine().device().localTime)},
         engine().time());
+}
+
+std::vector<std::string> quizLetters(const std::vector<std::string>& letters, size_t slots,
+                                     const shell::LetterBook& book, int today, std::mt19937& rng) {
+    std::vector<std::vector<std::string>> candidates;
+    bool met = false;
+    for (const std::string& l : letters) {
+        candidates.push_back({l});
+        met = met || book.letter(l).tries > 0;
+    }
+    if (!met || slots == 0) return {};
+    std::vector<std::string> chosen;
+    // Each letter once in a quiz: the picks in their order, the first of each letter.
+    const auto picks = shell::chooseNext(candidates, book, today, static_cast<int>(slots) * 6, rng);
+    for (size_t p : picks)
+        if (chosen.size() < slots &&
+            std::find(chosen.begin(), chosen.end(), letters[p]) == chosen.end())
+            chosen.push_back(letters[p]);
+    for (const std::string& l : letters)
+        if (chosen.size() < slots && std::find(chosen.begin(), chosen.end(), l) == chosen.end())
+            chosen.push_back(l);
+    return chosen;
+}
+
+namespace {
+GameObject* childNamed(const GameObject& parent, std::string_view name) {
+    for (GameObject* c : parent.children())
+        if (c && c->name() == name) return c;
+    return nullptr;
+}
+
+void showLetter(GameObject* tile, const std::string& letter) {
+    if (auto* image = tile ? tile->get<Image>() : nullptr) image->setSprite("letter-" + letter);
+}
+}  // namespace
+
+// The letter questions ask the letters the child's record chooses among the first letters of
+// `words` it has met and the questions' own: a question whose letter is chosen keeps its word,
+// the others ask a word that starts with a chosen letter, with the letters it was taken for
+// among the wrong tiles. A child who has met none of them gets the scene's questions.
+void QuizManager::wordsForTheChild() {
+    std::vector<quizQuestion*> slots;
+    std::vector<std::string> own, letters;
+    auto add = [&](const std::string& l) {
+        if (std::find(letters.begin(), letters.end(), l) == letters.end()) letters.push_back(l);
+    };
+    for (GameObject* r : rounds) {
+        auto* q = r ? r->get<quizQuestion>() : nullptr;
+        const std::string letter = q ? tileLetter(q->right) : "";
+        if (letter.empty()) continue;
+        slots.push_back(q);
+        own.push_back(letter);
+        add(letter);
+    }
+    const int child = shell::Profiles(engine().prefs()).current();
+    const shell::LetterBook book(engine().prefs(), child);
+    const int today = shell::dayNumber(engine().device().localTime);
+    const std::vector<TaughtWord> asked = readTaughtWords(words);
+    int tries = 0;  // a new quiz after every answer: the record's size seeds it
+    for (const TaughtWord& w : asked) {
+        const shell::LetterRecord r = book.letter(w.letters.front());
+        if (r.tries > 0) add(w.letters.front());
+    }
+    for (const std::string& l : letters) tries += book.letter(l).tries;
+    std::seed_seq seed{today, child, tries};
+    std::mt19937 rng(seed);
+    std::vector<std::string> chosen = quizLetters(letters, slots.size(), book, today, rng);
+    if (chosen.empty()) return;
+    std::vector<bool> kept(slots.size(), false);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        auto it = std::find(chosen.begin(), chosen.end(), own[i]);
+        if (it == chosen.end()) continue;
+        kept[i] = true;
+        chosen.erase(it);
+    }
+    size_t next = 0;
+    for (size_t i = 0; i < slots.size() && next < chosen.size(); ++i) {
+        if (kept[i]) continue;
+        const std::string& letter = chosen[next++];
+        std::vector<const TaughtWord*> starting;
+        for (const TaughtWord& w : asked)
+            if (w.letters.front() == letter) starting.push_back(&w);
+        if (starting.empty()) continue;  // a question's own letter, asked elsewhere: kept
+        const TaughtWord& word = *starting[rng() % starting.size()];
+        quizQuestion& q = *slots[i];
+        // Its voice for its measured length; without one, as long as the word it replaces.
+        if (auto* voice = q.get<AudioSource>())
+            voice->setClip(word.name + "-complete", voice->clipLength());
+        if (auto* picture = childNamed(q.object(), "asked"); picture && picture->get<Image>())
+            picture->get<Image>()->setSprite(word.name + "-picture");
+        // The wrong tiles: the letters it was taken for, then the question's own letters.
+        std::vector<std::string> wrong;
+        auto offer = [&](const std::string& l) {
+            if (!l.empty() && l != letter &&
+                std::find(wrong.begin(), wrong.end(), l) == wrong.end())
+                wrong.push_back(l);
+        };
+        for (const auto& [other, count] : book.confusions(letter)) offer(other);
+        for (GameObject* tile : q.answers)
+            if (tile != q.right) offer(tileLetter(tile));
+        offer(own[i]);
+        size_t w = 0;
+        for (GameObject* tile : q.answers) {
+            if (tile == q.right) {
+                showLetter(tile, letter);
+            } else if (w < wrong.size()) {
+                showLetter(tile, wrong[w++]);
+            }
+        }
+        engine().traceLine("quiz", &q.object(), "asks " + word.name + " (" + letter + ")");
+    }
 }
 
 // The letter questions the child finds hard come first; the picture questions keep their

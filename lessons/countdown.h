@@ -6,6 +6,7 @@
 //   Paused (help quiz) --changeState--> Counting --time up--> Timed out --ResetBtn--> Waiting
 //   Waiting (ten seconds on the clock) --changeState--> Counting
 // A retry while counting puts ten fresh seconds on the clock and keeps counting.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "platform/rig.h"
 #include "platform/scene_refs.h"
 #include "platform/ui.h"
+
+namespace zorano::shell {
+class LetterBook;
+}
 
 namespace zorano::lessons {
 
@@ -125,6 +130,10 @@ public:
     std::vector<GameObject*> scoreMarks;   // one picture a question, lit for each right answer
     float nextDelay = 1.5f;                // seconds from a right answer to the next question
     float wordGap = 0.3f;                  // seconds from the end of the prompt to the word
+    // Words a "which letter does this word start with" question may ask instead of its own, by
+    // their key and their first letter: "sib sin" ("sib-picture", "sib-complete"). With the
+    // child's record the letter questions ask its weak and confused letters.
+    std::vector<std::string> words;
 
     int score = 0;   // questions answered right at the first try
     int round = -1;  // the question asked, -1 before the first
@@ -143,12 +152,18 @@ private:
     void showRound(int index, bool on);
     void silence(quizQuestion* q);  // the question's voices stop, its word no longer pending
     void recordAnswer(const quizQuestion& q, const GameObject& tile);
+    void wordsForTheChild();         // letter questions about the child's weak letters
     void orderForTheChild();         // the child's weak letters first
     void holdClock(double seconds);  // the clock stands while a question is being said
     bool missed_ = false;            // the current question had a wrong try
     bool answered_ = false;          // its right answer is in
     MissingRefs refs_;
 };
+
+// The letters the letter questions ask, one each: the `slots` letters chosen by the child's
+// record among `letters` (each once), or none when the child has met none of them.
+std::vector<std::string> quizLetters(const std::vector<std::string>& letters, size_t slots,
+                                     const shell::LetterBook& book, int today, std::mt19937& rng);
 
 // A count in Persian digits: 3 -> "۳".
 std::string persianNumber(int n);

@@ -5,6 +5,7 @@
 #include "lessons/menu_panels.h"
 #include "lessons/poem_exercise.h"
 #include "lessons/poem_player.h"
+#include "lessons/practice.h"
 #include "lessons/sound.h"
 
 namespace zorano::lessons {
@@ -24,6 +25,7 @@ void registerComponents(ComponentRegistry& r) {
     r.add<player>("player");
     r.add<poemIntro>("poemIntro");
     r.add<PoemManager>("PoemManager");
+    r.add<PracticeWord>("PracticeWord");
     r.add<ProfilePicker>("ProfilePicker");
     r.add<ProgressBoard>("ProgressBoard");
     r.add<QuizManager>("QuizManager");

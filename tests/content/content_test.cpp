@@ -444,6 +444,30 @@ TEST(Content, EverySceneLoadsAndFindsEveryPictureAndSoundItNames) {
         << "add rows to content/art.tsv (pictures) or content/sounds.tsv (sounds)";
 }
 
+// The quiz may ask any word it lists instead of its own: each has its picture, its voice (with
+// its measured length) and its first letter's tile in the content.
+TEST(Content, EveryWordTheQuizMayAskHasItsPictureVoiceAndLetter) {
+    const ClipLengths lengths = ClipLengths::read(kContent / "clips.tsv");
+    std::vector<std::string> words, missing;
+    eachComponent(sceneFile(kSource / "scenes" / "quiz.json")["objects"],
+                  [&](const nlohmann::json& c) {
+                      if (c.value("type", "") == "QuizManager" && c.contains("words"))
+                          words = c["words"].get<std::vector<std::string>>();
+                  });
+    EXPECT_EQ(words.size(), 55u) << "every word of content/words.tsv";
+    for (const std::string& line : words) {
+        std::istringstream in(line);
+        std::string key, letter;
+        in >> key >> letter;
+        for (const fs::path& file : {fs::path("sprites") / (key + "-picture.png"),
+                                     fs::path("sounds") / (key + "-complete.ogg"),
+                                     fs::path("sprites") / ("letter-" + letter + ".png")})
+            if (!fs::is_regular_file(kContent / file)) missing.push_back(file.string());
+        if (!lengths.find(key + "-complete")) missing.push_back(key + "-complete length");
+    }
+    EXPECT_THAT(missing, ::testing::IsEmpty());
+}
+
 // An RtlText hands its UI text the shaped, visual form; a text that is also marked rightToLeft
 // would be shaped and reversed a second time and come out backwards.
 TEST(Content, NoTextIsShapedTwice) {
