@@ -6,13 +6,17 @@ source; this script helps write it and draws from it:
 
     python3 content/strokes.py draft [LETTERS] > drafts.tsv   # first drafts from the font
     python3 content/strokes.py sheet OUT.png                  # the contact sheet
+    python3 content/strokes.py route LETTER FORM X,Y X,Y ...  # a stroke through those places
 
 A draft renders each glyph large and thins it to its centre-line (python3-skimage's
 skeletonize): the body's longest line is its first stroke, started at its top (or, for a
 level stroke, at its right, where Persian writing starts); long side branches follow; each
 small separate part (a dot, a madda, a bar) is a dot stroke of its own, after the body, top to
 bottom and right to left. A person then sets the order and direction by hand where the draft
-is wrong. build.py draws each letter's tracing pictures (trace-<name>-<form>, printed, and
+is wrong: `route` gives the points of a stroke that follows the thinned centre-line through the
+places named (font units, each taken to the nearest point of the line), going the shortest way
+between them; where it goes back over itself (up a tooth and down again) the way up keeps a few
+units to its right and the way down to its left, so the two stay apart. build.py draws each letter's tracing pictures (trace-<name>-<form>, printed, and
 trace-<name>-<form>-track, pale) from the same glyph, centred on the middle of its strokes.
 """
 
@@ -225,6 +229,52 @@ def write_rows(out, letter, form, strokes):
         out.write("\t".join(cells) + "\n")
 
 
+def route(letter, form, places, apart=14):
+    """The points of a stroke along the glyph's thinned centre-line through `places`."""
+    import networkx as nx
+    import numpy as np
+    from skimage.morphology import skeletonize
+    scale = 0.5
+    img, to_pixel = glyph_mask(letter, form, scale)
+    ox, oy = to_pixel((0, 0))
+    on = set(zip(*np.nonzero(skeletonize(np.array(img) > 127))))
+    g = nx.Graph()
+    for r, c in on:
+        for dr, dc in ((0, 1), (1, 0), (1, 1), (1, -1)):
+            if (r + dr, c + dc) in on:
+                g.add_edge((r, c), (r + dr, c + dc), weight=math.hypot(dr, dc))
+
+    def units(rc):
+        return (rc[1] - ox) / scale, (oy - rc[0]) / scale
+    stops = [min(g, key=lambda n: math.dist(units(n), p)) for p in places]
+    path = stops[:1]
+    for a, b in zip(stops, stops[1:]):
+        path += nx.shortest_path(g, a, b, weight="weight")[1:]
+    visits = {}
+    for n in path:
+        visits[n] = visits.get(n, 0) + 1
+    turns = [i for i in range(1, len(path) - 1) if path[i - 1] == path[i + 1]]
+    points = []
+    for i, n in enumerate(path):
+        x, y = units(n)
+        if visits[n] > 1 and turns:  # apart to the right of the way, less near a turn or end
+            lo, hi = i, i
+            while lo > 0 and visits[path[lo - 1]] > 1:
+                lo -= 1
+            while hi < len(path) - 1 and visits[path[hi + 1]] > 1:
+                hi += 1
+            s = min(1.0, min(abs(i - k) for k in turns) / 10, (i - lo) / 6, (hi - i) / 6)
+            (ax, ay), (bx, by) = units(path[max(0, i - 3)]), units(path[min(len(path) - 1, i + 3)])
+            length = math.hypot(bx - ax, by - ay) or 1
+            x, y = x + (by - ay) / length * apart * s, y - (bx - ax) / length * apart * s
+        points.append((round(x), round(y)))
+    # A loop that comes back to its start is simplified in two halves.
+    far = max(range(len(points)), key=lambda i: math.dist(points[i], points[0]))
+    if 0 < far < len(points) - 1:
+        return simplify(points[:far + 1], 6)[:-1] + simplify(points[far:], 6)
+    return simplify(points, 6)
+
+
 # ---- the contact sheet ----------------------------------------------------------------------
 
 def draw_sheet(path, table=None):
@@ -298,6 +348,9 @@ def main(argv):
                 else (persian.ISOLATED,)
             for form in forms:
                 write_rows(out, letter, form, draft(letter, form))
+    elif len(argv) >= 6 and argv[1] == "route":
+        places = [tuple(float(v) for v in a.split(",")) for a in argv[4:]]
+        print(" ".join(f"{x},{y}" for x, y in route(argv[2], argv[3], places)))
     elif len(argv) == 3 and argv[1] == "sheet":
         draw_sheet(argv[2])
     else:

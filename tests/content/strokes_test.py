@@ -60,6 +60,25 @@ class StrokeTable(unittest.TestCase):
                     self.assertEqual(len(points) == 1, kind == "dot")
                     self.assertEqual(direction, strokes.direction_of(kind, points))
 
+    def test_initial_and_middle_forms_end_with_their_joining_tail(self):
+        # The joining tail (keshideh) is a stroke of its own: it goes on from where a stroke of
+        # the body ends, right to left, to the letter's left end.
+        for letter in strokes.JOINED:
+            for form in (persian.INITIAL, persian.MEDIAL):
+                rows = self.table[(letter, form)]
+                with self.subTest(letter=letter, form=form):
+                    tails = []
+                    for n in range(1, len(rows)):
+                        kind, direction, points = rows[n]
+                        before = [r for r in rows[:n] if r[0] == "line"]
+                        left = min(x for r in before + [rows[n]] for x, _ in r[2])
+                        if (kind == "line" and direction == "rtl" and points[-1][0] <= left + 20
+                                and any(abs(points[0][0] - r[2][-1][0]) <= 30
+                                        and abs(points[0][1] - r[2][-1][1]) <= 30
+                                        for r in before)):
+                            tails.append(n + 1)
+                    self.assertTrue(tails, "no stroke of its own for the joining tail")
+
     def test_every_stroke_stays_on_its_glyph(self):
         for (letter, form), rows in self.table.items():
             mask, to_pixel = strokes.glyph_mask(letter, form, SCALE)

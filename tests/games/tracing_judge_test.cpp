@@ -52,8 +52,10 @@ Touches traced(const LetterStrokes& l, Way way) {
     switch (way) {
         case Way::clean:
             break;
-        case Way::fast:  // a few samples far apart, as a quick finger gives at 60 frames
-            t = reference(l, 200);
+        case Way::fast:  // a few samples far apart, as a quick finger gives at 60 frames (72
+                         // pixels a frame on the board); a tooth of س, up and back down, is
+                         // about 300 units of line, so a sample still lands on each
+            t = reference(l, 120);
             break;
         case Way::wobbly:
             for (auto& touch : t) touch = across(touch, 0.3f * kBandWidth);
