@@ -326,8 +326,20 @@ def draw_character(w, h, rgb, label):
     return img
 
 
+def draw_ring(w, h, rgb, label):
+    """A soft ring in the colour, lightly filled: where something goes."""
+    from PIL import ImageDraw, ImageFilter
+    img = canvas(w, h)
+    d = ImageDraw.Draw(img)
+    line = max(4, min(w, h) // 9)
+    box = (line // 2, line // 2, w - 1 - line // 2, h - 1 - line // 2)
+    d.ellipse(box, fill=lighter(rgb, 0.6) + (150,), outline=rgb + (255,), width=line)
+    return img.filter(ImageFilter.GaussianBlur(line / 6))
+
+
 ART_KINDS = {"background": draw_background, "panel": draw_panel, "button": draw_button,
-             "card": draw_card, "icon": draw_icon, "character": draw_character}
+             "card": draw_card, "icon": draw_icon, "character": draw_character,
+             "ring": draw_ring}
 
 
 def draw_art(row):

@@ -103,4 +103,22 @@ void DragappleHelp::help() {
     hide(bgsnd);
 }
 
+void PlaceHint::describe(Describe<PlaceHint>& d) {
+    d.setting("piece", &PlaceHint::piece);
+    d.setting("faint", &PlaceHint::faint);
+    d.setting("bright", &PlaceHint::bright);
+}
+
+// Changed only when it changes: the picture's colour is traced.
+void PlaceHint::update() {
+    SpriteRenderer* mark = get<SpriteRenderer>();
+    if (!mark) return;
+    const float alpha = !piece ? faint : piece->placed() ? 0 : piece->held() ? bright : faint;
+    if (alpha == shown_) return;
+    shown_ = alpha;
+    Color c = mark->color();
+    c.a = alpha;
+    mark->setColor(c);
+}
+
 }  // namespace zorano::games

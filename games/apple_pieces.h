@@ -6,7 +6,11 @@
 //
 // DragappleHelp is the piece of the one-piece tutorial: its pointing hand goes at the first
 // drag, and once the piece is placed the tutorial shows its win.
+//
+// PlaceHint shows where a piece goes: the picture on its place (a soft ring) is drawn faint,
+// bright while its piece is held, and not at all once the piece sits on it.
 #include "games/drag_piece.h"
+#include "platform/render.h"
 
 namespace zorano::games {
 
@@ -52,6 +56,20 @@ public:
 protected:
     void showDragged() override;
     void showPlaced() override;
+};
+
+class PlaceHint : public Component {
+public:
+    static void describe(Describe<PlaceHint>& d);
+
+    DragPiece* piece = nullptr;  // the piece that goes here
+    float faint = 0.4f;          // the picture's alpha while the piece is elsewhere
+    float bright = 1;            // ... and while it is held
+
+    void update() override;
+
+private:
+    float shown_ = -1;  // the alpha set last
 };
 
 }  // namespace zorano::games

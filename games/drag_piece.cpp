@@ -18,6 +18,7 @@ namespace zorano::games {
 // The piece says its name once it is picked up, to the end of the name: letting go does not
 // cut it, and picking it up again while it speaks starts no second copy.
 void DragPiece::onPointerDown() {
+    held_ = true;
     if (AudioSource* own = get<AudioSource>(); own && !own->isPlaying()) own->play();
 }
 
@@ -29,6 +30,7 @@ void DragPiece::onDrag() {
 }
 
 void DragPiece::onPointerUp() {
+    held_ = false;
     isRightPlace = true;
     missCounted_ = false;
     showReleased();
@@ -48,6 +50,7 @@ void DragPiece::onTrigger(Collider2D& other) {
     object().transform().snapTo(other.object().transform().position());
     if (auto* own = get<Collider2D>()) own->setEnabled(false);
     if (gm) ++gm->CurPuzzleCount;
+    placed_ = true;
     showPlaced();
 }
 

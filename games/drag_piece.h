@@ -36,6 +36,9 @@ public:
     void onPointerUp() override;                 // the release step
     void onTrigger(Collider2D& other) override;  // the placement check
 
+    bool held() const { return held_; }      // pressed and not yet let go
+    bool placed() const { return placed_; }  // snapped onto its place for good
+
 protected:
     template <class T>
     static void describePiece(Describe<T>& d) {
@@ -53,6 +56,8 @@ protected:
 private:
     bool recordPlacement(const std::string& placeName);  // into the child's letter record
     bool missCounted_ = false;  // this release was already counted as a wrong place
+    bool held_ = false;
+    bool placed_ = false;
 };
 
 // The end animation of each piece name: entry 0 for piece "1", entry 1 for "2" and so on; 1, 2

@@ -27,6 +27,7 @@ void registerComponents(ComponentRegistry& r) {
     r.add<GameManager>("GameManager");
     r.add<GameManager2>("GameManager2");
     r.add<ori>("ori");
+    r.add<PlaceHint>("PlaceHint");
     r.add<sagrangkar>("sagrangkar");
     r.add<touchboyjomle>("touchboyjomle");
     r.add<touchmain>("touchmain");

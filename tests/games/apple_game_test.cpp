@@ -8,6 +8,7 @@
 
 #include "games/apple_pieces.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -199,6 +200,48 @@ TEST(ApplePieces, TheTutorialHandGoesAtTheFirstDragAndThePlacedPieceWinsIt) {
         EXPECT_FALSE(g.shown("bgsnd"));
         EXPECT_FALSE(g.get<AudioSource>("bgsnd").isPlaying());
     }
+}
+
+// The shipped game shows where each apple goes: a faint ring at each place on the tree, bright
+// while its own apple is held, gone once the apple sits in it. An apple let go at another
+// apple's place is still refused.
+TEST(AppleScene, EachPlaceShowsItselfAndLightsUpWhileItsAppleIsHeld) {
+    Game game;
+    game.loadScene("apple");
+    game.frames(2);
+    auto alpha = [&](const std::string& place) {
+        return game.get<SpriteRenderer>("tree/" + place).color().a;
+    };
+    const float faint = game.get<games::PlaceHint>("tree/2").faint;
+    ASSERT_GT(faint, 0.2f) << "seen";
+    ASSERT_LT(faint, game.get<games::PlaceHint>("tree/2").bright) << "and brighter when held";
+    auto expectRings = [&](float lit, const std::string& which) {
+        for (const char* place : {"2", "3", "4", "5"}) {
+            SCOPED_TRACE(place);
+            EXPECT_NEAR(alpha(place), place == which ? lit : faint, 1e-6);
+        }
+    };
+    expectRings(faint, "");
+    const Vec3 apple = game.object("apples/3").transform().position();
+    const Vec3 own = game.object("tree/3").transform().position();
+    const Vec3 other = game.object("tree/2").transform().position();
+
+    game.down({apple.x, apple.y});
+    game.frames(2);
+    game.move({other.x, other.y});
+    game.frames(2);
+    expectRings(game.get<games::PlaceHint>("tree/3").bright,
+                "3");  // held over another place: its own place is the bright one
+    game.up();
+    game.advance(1.5);
+    EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 0) << "one place per apple";
+    EXPECT_EQ(game.traced("play sounds/wrong").size(), 1u);
+    expectRings(faint, "");
+
+    game.drag({other.x, other.y}, {own.x, own.y});
+    game.frames(2);
+    EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 1);
+    expectRings(0, "3");  // the apple sits in its ring
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/run_script.h"
 #include "games/game_manager.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -91,6 +95,85 @@ TEST(PuzzleScenes, TheAppleTutorialAndTheTreeTakeOnlyTheirOwnApples) {
     EXPECT_TRUE(game.traced("snap").empty()) << game.traceText();
     EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 0);
     EXPECT_TRUE(game.shown("tutorial/saye"));
+}
+
+// The size of each sprite of content/art.tsv in world units (100 pixels a unit); a word's
+// picture is 260 pixels square.
+std::map<std::string, Vec2> artSizes() {
+    std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/content/art.tsv");
+    std::map<std::string, Vec2> sizes;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream cells(line);
+        std::string name, kind, label, colour, size;
+        for (std::string* cell : {&name, &kind, &label, &colour, &size})
+            std::getline(cells, *cell, '\t');
+        const size_t x = size.find('x');
+        if (x == std::string::npos) continue;
+        sizes[name] = {std::stof(size.substr(0, x)) / 100, std::stof(size.substr(x + 1)) / 100};
+    }
+    return sizes;
+}
+
+// Where a thing is drawn, in world units: a sprite or rig picture round its object, a UI
+// element by its box on the canvas (1080 units are the camera's 10).
+Rect drawnBox(Game& game, const std::string& path) {
+    static const std::map<std::string, Vec2> sizes = artSizes();
+    GameObject& o = game.object(path);
+    if (o.get<Image>()) {
+        Rect r = uiBox(o, game.engine().canvasSize(), {});
+        return {r.x / 108, r.y / 108, r.width / 108, r.height / 108};
+    }
+    std::string sprite;
+    if (auto* s = o.get<SpriteRenderer>()) sprite = s->sprite();
+    if (auto* rig = o.get<Rig>(); rig && sprite.empty()) sprite = rig->sprite();
+    Vec2 size = sprite.ends_with("-picture") ? Vec2{2.6f, 2.6f} : Vec2{1, 1};
+    if (auto it = sizes.find(sprite); it != sizes.end()) size = it->second;
+    const Vec3 at = o.transform().position();
+    return {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// Solved by its run script, a game's end stands clear: the stars and the way on cover none of
+// what the child put in place, nor the dog, the parrot or the coins.
+TEST(PuzzleScenes, AtTheEndTheStarsAndTheWayOnCoverNothing) {
+    struct Case {
+        const char* scene;
+        double seconds;                   // of play, to the end and before it goes on
+        std::vector<std::string> ends;    // what the end shows
+        std::vector<std::string> others;  // what stands there too
+    };
+    const Case cases[] = {
+        {"apple",
+         30,
+         {"stars", "again"},
+         {"apples/2", "apples/3", "apples/4", "apples/5", "tutorial/1", "tutorial/basket", "dog",
+          "toot", "coins"}},
+        {"sentence",
+         13,
+         {"stars"},
+         {"cards/1", "cards/2", "cards/3", "cards/4", "picture/rig", "dog", "toot", "next"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Game game;
+        play(game, c.scene, c.seconds);
+        for (const std::string& end : c.ends) {
+            ASSERT_TRUE(game.shown(end)) << end;
+            for (const std::string& other : c.others) {
+                if (!game.shown(other)) continue;
+                EXPECT_FALSE(overlap(drawnBox(game, end), drawnBox(game, other)))
+                    << end << " covers " << other;
+            }
+        }
+        // Each end thing clear of the other.
+        if (c.ends.size() == 2)
+            EXPECT_FALSE(overlap(drawnBox(game, c.ends[0]), drawnBox(game, c.ends[1])));
+    }
 }
 
 TEST(PuzzleScenes, TheFirstLessonPlaysItsWinTimeline) {

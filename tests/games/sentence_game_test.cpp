@@ -180,5 +180,31 @@ TEST(SentenceScene, TheCompleteSentenceIsCheeredAndTheWayOnGoesHome) {
     EXPECT_EQ(game.engine().activeSceneName(), "intro2");
 }
 
+// The shipped sentence speaks: the question mark says the whole sentence as the scene shows and
+// again when tapped, the picture and each card their word.
+TEST(SentenceScene, TheQuestionMarkSaysTheSentenceAndThePictureAndTheCardsTheirWords) {
+    Game game;
+    game.loadScene("sentence");
+    game.frames(2);
+    EXPECT_EQ(game.traced("play QMark sentence-apple-red").size(), 1u) << game.traceText();
+    game.advance(3);
+    struct Case {
+        const char* path;
+        const char* says;
+    };
+    for (Case c : {Case{"QMark", "sentence-apple-red"}, Case{"picture/rig", "word-sib"},
+                   Case{"cards/1", "word-in"}, Case{"cards/2", "word-sib"},
+                   Case{"cards/3", "word-sorkh"}, Case{"cards/4", "word-ast"}}) {
+        SCOPED_TRACE(c.path);
+        game.trace().clear();
+        const Vec3 at = game.object(c.path).transform().position();
+        game.tap({at.x, at.y});
+        game.advance(3);
+        EXPECT_EQ(game.traced(std::string("play ") + c.path + " " + c.says).size(), 1u)
+            << game.traceText();
+    }
+    EXPECT_EQ(game.get<GameManager>("manager").CurPuzzleCount, 0) << "taps place nothing";
+}
+
 }  // namespace
 }  // namespace zorano::testing

@@ -435,6 +435,9 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
          [](Child& c) {
              // Its way on is home, by a tap on the arrow or by itself a few seconds later.
              const std::size_t start = c.mark();
+             // «؟» says the sentence (again, once the sentence said as it shows has ended).
+             ASSERT_TRUE(c.tapUntil("QMark", "play QMark sentence-apple-red"));
+             EXPECT_TRUE(c.sinceHas(start, "rig QMark play"));
              EXPECT_GE(c.solvePuzzles("show next", 90s), 0);
              if (!c.sinceHas(start, "loaded - intro2")) {
                  ASSERT_TRUE(c.tapUntil("next", "loaded - intro2"));

@@ -1,5 +1,5 @@
-// The quiz, the poem, the poem exercise and the sentence game as a child plays them: in the
-// real window on a private X server, with the game's own scenes and content, a fresh data
+// The quiz, the poem, the poem exercise, the sentence and the apple games as a child plays them: in
+// the real window on a private X server, with the game's own scenes and content, a fresh data
 // folder, and nothing but taps and drags of real X input; each played to its end and left by
 // its drawn home button (or its way on).
 #include <gtest/gtest.h>
@@ -125,6 +125,15 @@ TEST_F(ScreensByTaps, ThePoemExerciseIsSolvedByDragsAndItsArrowOpensThePoem) {
 TEST_F(ScreensByTaps, TheSentenceIsBuiltByDragsAndItsWayOnLeadsHome) {
     open("sentence");
     ASSERT_TRUE(seen("loaded - sentence"));
+    // It says its sentence as it shows, and again at a tap on «؟»; the picture says its word.
+    ASSERT_TRUE(seen("ended QMark sentence-apple-red")) << game->trace();
+    ASSERT_TRUE(takesTapsAt(worldPixel(2, 4.2f), "QMark"));
+    tap(worldPixel(2, 4.2f));
+    ASSERT_TRUE(waitFor([&] { return game->traceCount("play QMark sentence-apple-red") == 2; }))
+        << game->trace();
+    ASSERT_TRUE(takesTapsAt(worldPixel(0, 2.5f), "picture/rig"));
+    tap(worldPixel(0, 2.5f));
+    ASSERT_TRUE(seen("play picture/rig word-sib")) << game->trace();
     for (auto [from, to] : {std::pair{-6.f, 5.f}, {-2.f, 2.f}, {2.f, -1.f}, {6.f, -4.f}}) {
         const int card = static_cast<int>((to - 8) / -3);
         ASSERT_TRUE(takesTapsAt(worldPixel(from, -3.5f), "cards/" + std::to_string(card)));
@@ -191,6 +200,47 @@ TEST_F(ScreensByTaps, TheSupportBoxClosesByItsButtonAndWithTheMenu) {
         })) << game->trace();
     }
     tap(canvasPixel(-860, 450));
+    ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
+    closeWindow();
+}
+
+// Where each apple goes shows on the tree: a faint ring, drawn brighter while its apple is held.
+TEST_F(ScreensByTaps, TheAppleGameLightsThePlaceOfTheAppleHeldAndIsSolvedByDrags) {
+    open("apple");
+    ASSERT_TRUE(seen("loaded - apple"));
+    const auto apple = worldPixel(3, -3), place = worldPixel(4.5f, 2.5f);  // apple 3, tree/3
+    ASSERT_TRUE(takesTapsAt(apple, "apples/3"));
+    ASSERT_TRUE(seen("color tree/3")) << game->trace();  // drawn faint from the start
+    const auto faint = display.pixel(place.first, place.second);
+    display.pointerTo(apple.first, apple.second);
+    display.button(true);
+    for (int step = 1; step <= 8; ++step)
+        display.pointerTo(apple.first + (worldPixel(1.5f, 2.5f).first - apple.first) * step / 8,
+                          apple.second + (worldPixel(1.5f, 2.5f).second - apple.second) * step / 8);
+    ASSERT_TRUE(waitFor([&] { return game->traceCount("color tree/3") == 2; })) << game->trace();
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = display.pixel(place.first, place.second);
+        return now.r != faint.r || now.g != faint.g || now.b != faint.b;
+    })) << "the ring of the apple held is drawn brighter";
+    display.button(false);  // over the place of apple 2: refused
+    ASSERT_TRUE(seen("play sounds/wrong")) << game->trace();
+    // The tutorial apple into its basket, then each apple onto its own ring.
+    drag(worldPixel(-6, -3), worldPixel(-6, 1.5f));
+    ASSERT_TRUE(seen("snap tutorial/1")) << game->trace();
+    struct Move {
+        const char* apple;
+        float x, y, toX, toY;
+    };
+    for (Move m : {Move{"3", 1.5f, 2.5f, 4.5f, 2.5f}, Move{"2", 1, -3, 1.5f, 2.5f},
+                   Move{"4", 5, -3, 1.5f, 0}, Move{"5", 7, -3, 4.5f, 0}}) {
+        SCOPED_TRACE(m.apple);
+        const std::string path = std::string("apples/") + m.apple;
+        ASSERT_TRUE(takesTapsAt(worldPixel(m.x, m.y), path));
+        drag(worldPixel(m.x, m.y), worldPixel(m.toX, m.toY));
+        ASSERT_TRUE(seen("snap " + path)) << game->trace();
+    }
+    ASSERT_TRUE(seen("show again")) << game->trace();
+    tap(canvasPixel(-860, 450));  // home
     ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
     closeWindow();
 }
