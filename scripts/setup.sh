@@ -7,7 +7,7 @@ packages=(g++ cmake make pkg-config libsqlite3-dev nlohmann-json3-dev libcurl4-o
           python3 python3-pil python3-fonttools python3-skimage espeak-ng sox libsox-fmt-all fonts-noto-core fonts-noto-color-emoji
           librsvg2-bin fonts-dejavu-core
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-          xvfb xauth libx11-dev libxtst-dev)
+          xvfb xauth libx11-dev libxtst-dev ccache)
 # `make fuzz` (setup.sh fuzz) also needs clang with its libFuzzer and sanitizer runtimes.
 # npm from Debian, unless the machine has one already (a Node.js of its own brings its npm).
 if ! command -v npm >/dev/null; then

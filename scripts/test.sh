@@ -18,15 +18,23 @@ say() { echo "test: $* ($(( $(date +%s) - start )) s)"; }
 
 bash scripts/setup.sh web
 
+# A fresh clone on a machine that has built the game before compiles nothing twice: ccache keeps
+# each object by what it was compiled from, paths taken from the checkout's own folder.
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 libjobs=$(( jobs > 6 ? 6 : jobs ))
 say "building the web libraries, the game with its content and the sanitizer build side by side"
 bash scripts/web/build-libs.sh "$web/libs" "$libjobs" >"$logs/web-libs.log" 2>&1 &
 libs=$!
-{ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+{ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
       -DZORANO_WEB_BUILD="$(realpath -m "$web")" >/dev/null &&
   cmake --build "$build" -j"$jobs"; } >"$logs/plain.log" 2>&1 &
 plain=$!
-{ cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=Debug -DZORANO_SANITIZE=ON -DZORANO_BENCH=OFF \
+{ cmake -S . -B "$san" -DCMAKE_BUILD_TYPE=Debug -DZORANO_SANITIZE=ON -DZORANO_BENCH=OFF "${launcher[@]}" \
       -DZORANO_CONTENT_FROM="$(realpath -m "$build")" >/dev/null &&
   cmake --build "$san" -j"$jobs"; } >"$logs/san.log" 2>&1 &
 sanitized=$!
