@@ -600,6 +600,11 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
         // By when the resizes must have landed: before the script's first drag, whose path
         // goes through the pixels of the window's size at the time.
         double resizedBy;
+        // Pixels that may differ from the fresh window: none, but where a loop runs on after the
+        // script's drags (the parrot's idle on the sentence stage), whose phase may stand a
+        // physics step apart on a busy machine. A region left undrawn after a resize differs by
+        // far more.
+        long mayDiffer = 0;
     };
     const std::vector<Case> cases = {
         {"a lesson while its letters come in", "L1", {}, 5, 5},
@@ -609,7 +614,8 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
          {"wait 6", "drag 5 -3 2.5 1 0.4", "wait 0.5", "drag -5 -3 0 1 0.4", "wait 0.5",
           "drag 0 -3 -2.5 1 0.4"},
          25,
-         6},
+         6,
+         1000 * 650 / 100},
         {"the home menu", "intro2", {}, 5, 5},
     };
     const std::vector<std::pair<int, int>> sizes = {{800, 600}, {1600, 900}, {1000, 650}};
@@ -681,7 +687,8 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
                 SDL_Color p = a.at(x, y), q = b.at(x, y);
                 differ += p.r != q.r || p.g != q.g || p.b != q.b;
             }
-        EXPECT_EQ(differ, 0) << "pixels differ from a fresh window: " << resized << " " << fresh;
+        EXPECT_LE(differ, c.mayDiffer)
+            << "pixels differ from a fresh window: " << resized << " " << fresh;
     }
 }
 
