@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/components.h"
+#include "bench/board_scene.h"
 #include "net/service_settings.h"
 #include "online/rtl_label.h"
 #include "platform/curl_transport.h"
@@ -173,20 +174,6 @@ void BM_HugeGiftText(benchmark::State& state) {
 }
 BENCHMARK(BM_HugeGiftText)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Eleven right-to-left slots and the board in display mode, nothing else.
-std::string boardScene() {
-    std::string objects, slots;
-    for (int i = 0; i < 11; ++i) {
-        const std::string name = "slot" + std::to_string(i);
-        objects += R"({"name": ")" + name +
-                   R"(", "components": [{"type": "Text"}, {"type": "RtlText"}]},)";
-        slots += (i ? ", \"" : "\"") + name + "\"";
-    }
-    return R"({"objects": [)" + objects +
-           R"({"name": "board", "components": [{"type": "leaderBoardManager", "users": [)" + slots +
-           "]}]}]}";
-}
-
 void BM_HugeBoard(benchmark::State& state) {
     using nlohmann::json;
     std::string manyLines;
@@ -215,7 +202,7 @@ void BM_HugeBoard(benchmark::State& state) {
     for (auto _ : state) {
         auto engine = onlineEngine();
         engine->prefs().setString("city", "تهران");  // a complete profile: the board is asked for
-        engine->loadFromText("board", boardScene(), "board.json");
+        engine->loadFromText("board", benchmarks::boardScene(), "board.json");
         auto* own = engine->find("slot8")->get<online::RtlText>();
         const Figures f = playUntil(*engine, [&] { return !own->text().empty(); });
         worst.longestFrameMs = std::max(worst.longestFrameMs, f.longestFrameMs);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/components.h"
+#include "bench/board_scene.h"
 #include "online/leaderboard.h"
 #include "platform/engine.h"
 #include "platform/image_codec.h"
@@ -38,26 +39,12 @@ void BM_DecodePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePicture)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
-// Eleven right-to-left slots and the board in display mode, nothing else.
-std::string boardScene() {
-    std::string objects, slots;
-    for (int i = 0; i < 11; ++i) {
-        const std::string name = "slot" + std::to_string(i);
-        objects += R"({"name": ")" + name +
-                   R"(", "components": [{"type": "Text"}, {"type": "RtlText"}]},)";
-        slots += (i ? ", \"" : "\"") + name + "\"";
-    }
-    return R"({"objects": [)" + objects +
-           R"({"name": "board", "components": [{"type": "leaderBoardManager", "users": [)" + slots +
-           "]}]}]}";
-}
-
 void BM_BoardAnswer(benchmark::State& state) {
     Platform p;
     p.clock = std::make_unique<VirtualClock>(1.0 / 60.0);
     Engine engine(gameRegistry(), std::move(p), EngineOptions{});
     engine.trace().setKeepLines(false);
-    engine.loadFromText("board", boardScene(), "board.json");
+    engine.loadFromText("board", benchmarks::boardScene(), "board.json");
     auto* board = engine.find("board")->get<online::leaderBoardManager>();
     nlohmann::json row = {
         {"num", 1}, {"name", "مینا"}, {"age", "6"}, {"city", "شیراز"}, {"score", "200"}};

@@ -12,6 +12,7 @@
 #include "shell/profiles.h"
 #include "shell/progress.h"
 #include "shell/timed_loaders.h"
+#include "tests/lessons/child_record.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -19,16 +20,6 @@ namespace {
 
 using lessons::PracticeWord;
 using shell::LetterForm;
-
-shell::LetterBook bookOf(Game& game) {
-    return shell::LetterBook(game.prefs(), shell::Profiles(game.prefs()).current());
-}
-int today(Game& game) {
-    return shell::dayNumber(game.device().localTime);
-}
-void record(Game& game, const std::string& letter, bool right, const std::string& takenFor = "") {
-    bookOf(game).record({letter, LetterForm::alone, right, right ? "" : takenFor, today(game)}, 0);
-}
 
 TEST(PracticeWords, WithoutAMistakeTheWayOnFollowsTheLessonsOrder) {
     struct Case {

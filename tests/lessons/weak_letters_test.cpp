@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "shell/profiles.h"
 #include "shell/progress.h"
+#include "tests/lessons/child_record.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -23,16 +24,6 @@ using lessons::PracticeWord;
 using lessons::QuizManager;
 using lessons::quizQuestion;
 using shell::LetterForm;
-
-shell::LetterBook bookOf(Game& game) {
-    return shell::LetterBook(game.prefs(), shell::Profiles(game.prefs()).current());
-}
-int today(Game& game) {
-    return shell::dayNumber(game.device().localTime);
-}
-void record(Game& game, const std::string& letter, bool right, const std::string& takenFor = "") {
-    bookOf(game).record({letter, LetterForm::alone, right, right ? "" : takenFor, today(game)}, 0);
-}
 
 // "letter-be" -> "be".
 std::string letterOn(const GameObject* tile) {
