@@ -180,6 +180,29 @@ StrokeFollower::Step StrokeFollower::up() {
     return done_ ? Step::done : failed_ ? Step::offBand : Step::going;
 }
 
+StrokeFollower::Nearest StrokeFollower::nearest(Vec2 p, float from, float to) const {
+    Nearest best{1e30f, 0};
+    const auto& pts = stroke_.points;
+    from = std::max(from, 0.0f);
+    to = std::min(to, length());
+    if (to < from) return best;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        if (lengths_[i] < from || lengths_[i - 1] > to) continue;
+        const Vec2 a = pts[i - 1], b = pts[i];
+        const float seg = lengths_[i] - lengths_[i - 1];
+        float t = 0, lo = 0, hi = 1;
+        if (seg > 0) {
+            t = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (seg * seg);
+            lo = std::max(0.0f, (from - lengths_[i - 1]) / seg);
+            hi = std::min(1.0f, (to - lengths_[i - 1]) / seg);
+        }
+        t = std::clamp(t, lo, std::max(lo, hi));
+        const float d = distance(p, lerp(a, b, t));
+        if (d < best.distance) best = {d, lengths_[i - 1] + t * seg};
+    }
+    return best;
+}
+
 StrokeFollower::Step StrokeFollower::step(Vec2 p) {
     if (stroke_.kind == Stroke::Kind::dot) {
         dotPath_ += distance(last_, p);
@@ -191,36 +214,19 @@ StrokeFollower::Step StrokeFollower::step(Vec2 p) {
         return Step::going;
     }
     last_ = p;
-    // Only the part of the line about where the finger is counts: a later part that passes
-    // near (a loop, a tooth) is not a short cut to it.
-    const float from = checkpointAt_[reached_ - 1] - band_;
-    const float to = checkpointAt_[std::min(reached_, checkpointAt_.size() - 1)] + band_;
-    float nearest = 1e30f, along = 0;
-    const auto& pts = stroke_.points;
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        if (lengths_[i] < from || lengths_[i - 1] > to) continue;
-        const Vec2 a = pts[i - 1], b = pts[i];
-        const float seg = lengths_[i] - lengths_[i - 1];
-        float t = 0;
-        if (seg > 0) t = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (seg * seg);
-        const float lo = std::max(0.0f, seg > 0 ? (from - lengths_[i - 1]) / seg : 0);
-        const float hi = std::min(1.0f, seg > 0 ? (to - lengths_[i - 1]) / seg : 1);
-        t = std::clamp(t, lo, std::max(lo, hi));
-        const float d = distance(p, lerp(a, b, t));
-        if (d < nearest) {
-            nearest = d;
-            along = lengths_[i - 1] + t * seg;
-        }
-    }
-    if (nearest > band_ / 2) {
+    // The finger is looked for only on the part of the line about the last checkpoint it
+    // reached, not the nearest point anywhere: where the line comes back over the same place
+    // (up a tooth and down again, round a small loop), a finger a little beside it on the way
+    // there is nearer the way back, and on the way back nearer the way there.
+    const float at = checkpointAt_[reached_ - 1];
+    const float from = at - kBehind;
+    const Nearest ahead = nearest(p, from, at + kAhead);
+    if (ahead.distance > band_ / 2) {
         failed_ = true;
-        return Step::offBand;
+        // On the line it has drawn already: it went back; anywhere else: it left the band.
+        return nearest(p, 0, from).distance <= band_ / 2 ? Step::backwards : Step::offBand;
     }
-    // Back by more than a band's width: a finger taking an inner corner wavers less than that.
-    if (along < checkpointAt_[reached_ - 1] - band_) {
-        failed_ = true;
-        return Step::backwards;
-    }
+    const float along = ahead.along;
     while (reached_ < checkpoints_.size() && distance(p, checkpoints_[reached_]) <= band_ / 2 &&
            along >= checkpointAt_[reached_] - kCheckpointGap / 2)
         ++reached_;

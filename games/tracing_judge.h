@@ -40,6 +40,11 @@ StrokeTable readStrokeTable(std::string_view text, std::vector<std::string>& err
 constexpr float kBandWidth = 180;                 // about a child's finger on the tracing board
 constexpr float kCheckpointGap = 60;              // along the centre-line
 constexpr float kDotLongest = 2.0f * kBandWidth;  // the longest path that is still a dot
+// The part of the line the finger is looked for on: from a little before the last checkpoint
+// it reached (a finger taking an inner corner wavers back about that much) to a short way past
+// it (the next checkpoint, and room for a fast finger to get there).
+constexpr float kBehind = kBandWidth / 2;
+constexpr float kAhead = kCheckpointGap + kBandWidth;
 
 // Follows one finger along one stroke, sample by sample.
 class StrokeFollower {
@@ -69,6 +74,11 @@ public:
 
 private:
     Step step(Vec2 p);  // one filled-in sample
+    // The point of the centre-line nearest to `p` between `from` and `to` along it.
+    struct Nearest {
+        float distance, along;
+    };
+    Nearest nearest(Vec2 p, float from, float to) const;
     Stroke stroke_;
     float band_;
     std::vector<Vec2> checkpoints_;

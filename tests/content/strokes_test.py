@@ -1,6 +1,6 @@
 """The stroke table (content/strokes.tsv): every letter and form the tracing board offers has
 its strokes, in writing order (the body before the marks), each going the way its row says and
-staying on the glyph's own shape."""
+staying on the glyph's own shape, and covering all of it."""
 
 import os
 import sys
@@ -13,6 +13,14 @@ import strokes  # noqa: E402
 
 SCALE = 0.25       # pixels per font unit for the glyph's shape
 TOLERANCE = 3      # pixels (12 font units): the thinned line's own wobble at the edges
+# Ink farther than this from every stroke is not covered (font units): where strokes go along
+# it, no ink of a letter is farther than about 75 from them (the thickest joins); the edge of
+# the tracing band is 90 from the line.
+UNCOVERED = 80
+# The largest patch of uncovered ink allowed (square font units, 20 by 20): the smallest part
+# left out so far (the tip of final ه's loop, the stub of final ل) was twice this, a joining
+# stub or a loop's side ten times and more.
+UNCOVERED_PATCH = 400
 
 
 def inside(mask, to_pixel, point):
@@ -88,6 +96,33 @@ class StrokeTable(unittest.TestCase):
                     if off:
                         self.fail(f"leaves the glyph at {off[:3]}")
 
+    def test_every_part_of_each_glyph_is_near_a_stroke(self):
+        # A part of the letter no stroke goes along (a joining stub, the side of a loop) would
+        # stay unwritten on the board.
+        import numpy as np
+        from skimage.measure import label, regionprops
+        for (letter, form), rows in self.table.items():
+            mask, to_pixel = strokes.glyph_mask(letter, form, SCALE)
+            ink = np.array(mask) > 127
+            ox, oy = to_pixel((0, 0))
+            ys, xs = np.nonzero(ink)
+            ux, uy = (xs - ox) / SCALE, (oy - ys) / SCALE
+            near = np.full(ux.shape, np.inf)
+            for _, _, points in rows:
+                for (ax, ay), (bx, by) in zip(points, points[1:] or points):
+                    vx, vy = bx - ax, by - ay
+                    t = np.clip(((ux - ax) * vx + (uy - ay) * vy) / max(vx * vx + vy * vy, 1e-9),
+                                0, 1)
+                    near = np.minimum(near, np.hypot(ux - ax - t * vx, uy - ay - t * vy))
+            far = np.zeros_like(ink)
+            far[ys[near > UNCOVERED], xs[near > UNCOVERED]] = True
+            patches = [(p.area / SCALE**2, p.bbox) for p in regionprops(label(far, connectivity=2))]
+            with self.subTest(letter=letter, form=form):
+                if patches and max(patches)[0] > UNCOVERED_PATCH:
+                    area, (r0, c0, r1, c1) = max(patches)
+                    x, y = ((c0 + c1) / 2 - ox) / SCALE, (oy - (r0 + r1) / 2) / SCALE
+                    self.fail(f"{area:.0f} square units of ink about ({x:.0f},{y:.0f}) are "
+                              f"farther than {UNCOVERED} from every stroke")
 
 if __name__ == "__main__":
     unittest.main()

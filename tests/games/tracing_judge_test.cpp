@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace zorano::games {
 namespace {
@@ -45,7 +46,18 @@ std::vector<Vec2> across(const std::vector<Vec2>& path, float by) {
     return out;
 }
 
-enum class Way { clean, fast, wobbly, reversed, backtrack, outOfOrder, offBand, scribble, skipped };
+enum class Way {
+    clean,
+    fast,
+    wobblyLeft,
+    wobblyRight,
+    reversed,
+    backtrack,
+    outOfOrder,
+    offBand,
+    scribble,
+    skipped
+};
 
 Touches traced(const LetterStrokes& l, Way way) {
     Touches t = reference(l);
@@ -57,8 +69,11 @@ Touches traced(const LetterStrokes& l, Way way) {
                          // about 300 units of line, so a sample still lands on each
             t = reference(l, 120);
             break;
-        case Way::wobbly:
+        case Way::wobblyLeft:  // a finger a little beside the line all the way, on one side
             for (auto& touch : t) touch = across(touch, 0.3f * kBandWidth);
+            break;
+        case Way::wobblyRight:
+            for (auto& touch : t) touch = across(touch, -0.3f * kBandWidth);
             break;
         case Way::reversed:
             for (auto& touch : t) std::reverse(touch.begin(), touch.end());
@@ -111,7 +126,8 @@ TEST(TracingJudge, CleanTracingPassesAndEveryWrongWayFails) {
     const Case cases[] = {
         {Way::clean, "the strokes themselves", true},
         {Way::fast, "a fast finger, samples far apart", true},
-        {Way::wobbly, "a hand wobbling within the band", true},
+        {Way::wobblyLeft, "a finger a little to the left of the line", true},
+        {Way::wobblyRight, "a finger a little to the right of the line", true},
         {Way::reversed, "each stroke backwards", false},
         {Way::backtrack, "halfway, then back over the line", false},
         {Way::outOfOrder, "the strokes out of order", false},
@@ -119,21 +135,44 @@ TEST(TracingJudge, CleanTracingPassesAndEveryWrongWayFails) {
         {Way::scribble, "a scribble over the letter", false},
         {Way::skipped, "a checkpoint skipped", false},
     };
-    for (const char* letter : {"ا", "ب", "ج", "س", "ع", "ک", "ه"}) {
-        auto it = table().find({letter, "isolated"});
-        ASSERT_NE(it, table().end()) << letter;
+    // Letters of different shapes, and the joined forms whose strokes go back over themselves
+    // (up a tooth and down again, round a small loop), where a finger a little beside the way
+    // there is nearer the way back.
+    const std::pair<const char*, const char*> forms[] = {
+        {"ا", "isolated"}, {"ب", "isolated"}, {"ج", "isolated"}, {"س", "isolated"},
+        {"ع", "isolated"}, {"ک", "isolated"}, {"ه", "isolated"}, {"س", "initial"},
+        {"س", "medial"},   {"ش", "initial"},  {"ش", "medial"},   {"ص", "medial"},
+        {"ض", "medial"},   {"ع", "final"},    {"غ", "final"},
+    };
+    for (const auto& [letter, form] : forms) {
+        auto it = table().find({letter, form});
+        ASSERT_NE(it, table().end()) << letter << " " << form;
         const LetterStrokes& l = it->second;
         for (const Case& c : cases) {
             if (c.way == Way::outOfOrder && l.strokes.size() < 2) continue;
             const TraceVerdict v = judgeTrace(l, traced(l, c.way));
-            EXPECT_EQ(v.passed, c.passes) << letter << ": " << c.name;
+            EXPECT_EQ(v.passed, c.passes) << letter << " " << form << ": " << c.name;
             if (c.passes) {
-                EXPECT_EQ(v.mistakes, 0) << letter << ": " << c.name;
+                EXPECT_EQ(v.mistakes, 0) << letter << " " << form << ": " << c.name;
             } else {
-                EXPECT_GT(v.mistakes, 0) << letter << ": " << c.name;
+                EXPECT_GT(v.mistakes, 0) << letter << " " << form << ": " << c.name;
             }
         }
     }
+}
+
+TEST(TracingJudge, EveryLetterAndFormPassesTracedCleanlyFastOrALittleBeside) {
+    ASSERT_FALSE(table().empty());
+    for (const auto& [key, l] : table())
+        for (const auto& [way, name] : {std::pair{Way::clean, "cleanly"},
+                                        {Way::fast, "fast"},
+                                        {Way::wobblyLeft, "a little to the left"},
+                                        {Way::wobblyRight, "a little to the right"}}) {
+            const TraceVerdict v = judgeTrace(l, traced(l, way));
+            EXPECT_TRUE(v.passed && v.mistakes == 0)
+                << key.first << " " << key.second << " traced " << name << ": " << v.strokesDone
+                << " of " << l.strokes.size() << " strokes, " << v.mistakes << " mistakes";
+        }
 }
 
 TEST(TracingJudge, AfterASlipTheNextTouchGoesOnFromTheLastCheckpoint) {
@@ -158,6 +197,14 @@ TEST(TracingJudge, AfterASlipTheNextTouchGoesOnFromTheLastCheckpoint) {
     for (std::size_t i = half; i < line.size() && s != StrokeFollower::Step::done; ++i)
         s = f.move(line[i]);
     EXPECT_EQ(s, StrokeFollower::Step::done);
+    // Going back over the line drawn is told from leaving the band.
+    StrokeFollower back(be.strokes[0]);
+    back.down(line.front());
+    s = StrokeFollower::Step::going;
+    for (std::size_t i = 1; i < half && s == StrokeFollower::Step::going; ++i)
+        s = back.move(line[i]);
+    for (std::size_t i = half; i-- > 0 && s == StrokeFollower::Step::going;) s = back.move(line[i]);
+    EXPECT_EQ(s, StrokeFollower::Step::backwards);
     // A dot is a tap at its place or a short stroke there, not a long one.
     const Stroke& dot = be.strokes.back();
     ASSERT_EQ(dot.kind, Stroke::Kind::dot);
