@@ -171,8 +171,9 @@ TEST(PuzzleScenes, AtTheEndTheStarsAndTheWayOnCoverNothing) {
             }
         }
         // Each end thing clear of the other.
-        if (c.ends.size() == 2)
+        if (c.ends.size() == 2) {
             EXPECT_FALSE(overlap(drawnBox(game, c.ends[0]), drawnBox(game, c.ends[1])));
+        }
     }
 }
 
