@@ -65,7 +65,7 @@ bool loadFirstScene(Engine& game, const std::string& first) {
     const std::string fallback =
         "the first scene \"" + first + "\" does not load (" + why + "): starting at start";
     std::fprintf(stderr, "zorano: %s\n", fallback.c_str());
-    devlog::error(fallback);
+    devlog::warning(fallback);
     if (game.loadNow("start")) return true;
     std::fprintf(stderr, "zorano: %s\n", game.lastLoadError().c_str());
     return false;

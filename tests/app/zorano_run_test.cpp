@@ -92,7 +92,7 @@ TEST(ZoranoRun, AFirstSceneThatDoesNotLoadIsLoggedAndTheGameStartsAtStart) {
         Outcome r = runZorano("--scenes " + dir + " --first '" + c.first + "' --data " +
                               data.path().string() + " --time-limit 1");
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_THAT(r.out, ::testing::HasSubstr("log error the first scene \"" + c.first +
+        EXPECT_THAT(r.out, ::testing::HasSubstr("log warning the first scene \"" + c.first +
                                                 "\" does not load"));
         EXPECT_THAT(r.out, ::testing::HasSubstr(c.says));
         EXPECT_THAT(r.out, ::testing::HasSubstr("loaded - start"));
