@@ -55,15 +55,17 @@ void connectTrace(Engine& game, bool quiet) {
     });
 }
 
-bool loadFirstScene(Engine& game, const std::string& first, bool orFirstScene) {
+bool loadFirstScene(Engine& game, const std::string& first) {
     if (!first.empty() && game.loadNow(first)) return true;
     const std::string why = first.empty() ? "no scene named" : game.lastLoadError();
-    if (!orFirstScene || first == "start") {
+    if (first == "start") {
         std::fprintf(stderr, "zorano: %s\n", why.c_str());
         return false;
     }
-    std::fprintf(stderr, "zorano: the first scene \"%s\" does not load (%s): starting at start\n",
-                 first.c_str(), why.c_str());
+    const std::string fallback =
+        "the first scene \"" + first + "\" does not load (" + why + "): starting at start";
+    std::fprintf(stderr, "zorano: %s\n", fallback.c_str());
+    devlog::warning(fallback);
     if (game.loadNow("start")) return true;
     std::fprintf(stderr, "zorano: %s\n", game.lastLoadError().c_str());
     return false;

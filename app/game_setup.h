@@ -23,8 +23,9 @@ std::optional<std::uint32_t> parseSeed(const std::string& text);
 // The run trace on the standard output (unless quiet) and the developer's log in the trace.
 void connectTrace(Engine& game, bool quiet);
 
-// Loads the first scene. When it does not load and `orFirstScene`, warns and starts at the
-// game's first scene ("start") instead. False when nothing loaded (the error is printed).
-bool loadFirstScene(Engine& game, const std::string& first, bool orFirstScene);
+// Loads the first scene. One that does not load (a name given wrong, a scene file with an
+// error) is logged with the loader's message and the game starts at its first scene ("start")
+// instead. False when nothing loaded (the error is printed).
+bool loadFirstScene(Engine& game, const std::string& first);
 
 }  // namespace zorano

@@ -51,7 +51,8 @@ so that a run is repeatable.
                          uses it to give a headless run its script)
   --scenes DIR           folder of scene files (default: the program's own, found
                          beside it: the build folder's source tree or the install)
-  --first NAME           the scene to load first (default: start)
+  --first NAME           the scene to load first (default: start); one that does not
+                         load is logged and the game starts at start
   --letter LETTER        the letter the tracing board writes next (the letter or its name
                          in content/letters.tsv, e.g. be), as a lesson asks for it
   --data DIR             folder for the saved state (default: ~/.local/share/zorano)
@@ -325,7 +326,7 @@ int main(int argc, char** argv) {
     Engine game(gameRegistry(), std::move(platform), engine);
     connectTrace(game, quiet);
     if (!tracingLetter.empty()) game.prefs().setString("tracingLetter", tracingLetter);
-    if (!loadFirstScene(game, first, false)) {
+    if (!loadFirstScene(game, first)) {
         devlog::setSink({});
         return 1;
     }

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     p.ads = std::make_unique<RecordingAds>();  // nothing loaded: no fill
     game = std::make_unique<Engine>(gameRegistry(), std::move(p), options);
     connectTrace(*game, quiet);
-    if (!loadFirstScene(*game, first, true)) return 1;
+    if (!loadFirstScene(*game, first)) return 1;
     window->start(*game, [savedState] { savedState->saveChanges(); });
     return 0;
 }

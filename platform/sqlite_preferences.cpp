@@ -239,6 +239,7 @@ SqlitePreferences::~SqlitePreferences() {
 }
 
 int SqlitePreferences::getInt(std::string_view key) const {
+    noteLookup(key);
     auto it = values_.find(key);
     if (it == values_.end()) return 0;
     const auto* value = std::get_if<std::int32_t>(&it->second);
@@ -246,6 +247,7 @@ int SqlitePreferences::getInt(std::string_view key) const {
 }
 
 float SqlitePreferences::getFloat(std::string_view key) const {
+    noteLookup(key);
     auto it = values_.find(key);
     if (it == values_.end()) return 0.0f;
     const auto* value = std::get_if<float>(&it->second);
@@ -253,6 +255,7 @@ float SqlitePreferences::getFloat(std::string_view key) const {
 }
 
 std::string SqlitePreferences::getString(std::string_view key) const {
+    noteLookup(key);
     auto it = values_.find(key);
     if (it == values_.end()) return {};
     const auto* value = std::get_if<std::string>(&it->second);
@@ -275,7 +278,13 @@ void SqlitePreferences::setString(std::string_view key, std::string_view value) 
 }
 
 bool SqlitePreferences::hasKey(std::string_view key) const {
+    noteLookup(key);
     return values_.contains(key);
+}
+
+void SqlitePreferences::noteLookup(std::string_view key) const {
+    if (!loaded_ && !values_.contains(key) && !unread_.contains(key))
+        unread_.insert(std::string(key));
 }
 
 void SqlitePreferences::deleteKey(std::string_view key) {
@@ -294,6 +303,7 @@ void SqlitePreferences::deleteAll() {
     changed_.clear();
     clearAll_ = true;
     loaded_ = true;  // rows read later are gone as well
+    unread_.clear();
 }
 
 void SqlitePreferences::save() {
@@ -405,11 +415,24 @@ bool SqlitePreferences::connect(SaveProblem& cause, std::string& problem) {
 
 void SqlitePreferences::takeRows(Values& rows, bool complete) {
     if (loaded_) return;
+    std::string keptKeys;
     for (auto& [key, value] : rows) {
-        // A key the game set or deleted meanwhile keeps what the game did.
-        if (!changed_.contains(key)) values_.insert_or_assign(key, std::move(value));
+        // A key the game set or deleted meanwhile keeps what the game did, unless the game
+        // worked it out from the default it read in place of this row.
+        if (changed_.contains(key)) {
+            if (!unread_.contains(key)) continue;
+            changed_.erase(key);
+            keptKeys += (keptKeys.empty() ? "\"" : ", \"") + key + "\"";
+        }
+        values_.insert_or_assign(key, std::move(value));
+    }
+    if (!keptKeys.empty()) {
+        devlog::warning("preferences: " + keptKeys + " in " + file_.string() +
+                        " changed from a default while the store could not be read; the stored "
+                        "value stays");
     }
     loaded_ = complete;
+    if (loaded_) unread_.clear();
     if (complete && !rows.empty()) {
         devlog::debug("preferences: loaded " + std::to_string(rows.size()) + " keys from " +
                       file_.string());

@@ -10,6 +10,12 @@
 // (a full disk, a folder or file that cannot be written, a store another program holds, an
 // error of the device) leaves the file where it is: the values stay in memory, saveProblem()
 // says why, and the next save tries again. No file is ever renamed over the store.
+//
+// While the file's rows could not be read yet (the store was held when the game started), a key
+// the game looks up reads as absent. What the game then sets or deletes under such a key was
+// worked out from a default (a count from 0, a list from nothing): when the rows come in, the
+// file's value of that key stays and the change is dropped, with a log line naming the key. A
+// key the game sets without looking at it first is its own new value and is saved as usual.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -75,6 +81,7 @@ private:
     void saveFailed(SaveProblem cause, const std::string& problem);
     void closeDatabase();
     void markChanged(std::string_view key);
+    void noteLookup(std::string_view key) const;  // a key read before the rows: maybe unread
     void markSaved();
 
     std::filesystem::path file_;
@@ -85,6 +92,8 @@ private:
     bool loaded_ = false;                         // the file's rows have been read into values_
     bool movedAside_ = false;                     // a damaged file was moved aside in this run
     SaveProblem problem_ = SaveProblem::none;
+    // Keys the game looked up and found absent before the file's rows were read.
+    mutable std::set<std::string, std::less<>> unread_;
 };
 
 }  // namespace zorano

@@ -42,11 +42,14 @@ Profiles::Profiles(Preferences& prefs) : prefs_(prefs) {
 }
 
 // The store as it was before profiles: its values are the first child's where they stand.
+// Only what is missing is set up: a key the store holds, or has not been able to read yet,
+// keeps its own value.
 void Profiles::upgrade() {
     writeList({1});
-    prefs_.setInt(kCurrentKey, 1);
-    prefs_.setString(asideKey(1, "picture"), profilePictures().front());
-    prefs_.setString(asideKey(1, "nickname"), "");
+    if (!prefs_.hasKey(kCurrentKey)) prefs_.setInt(kCurrentKey, 1);
+    if (!prefs_.hasKey(asideKey(1, "picture")))
+        prefs_.setString(asideKey(1, "picture"), profilePictures().front());
+    if (!prefs_.hasKey(asideKey(1, "nickname"))) prefs_.setString(asideKey(1, "nickname"), "");
     prefs_.save();
 }
 

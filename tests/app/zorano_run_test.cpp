@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/run_script.h"
@@ -69,6 +71,32 @@ TEST(ZoranoRun, RefusesBadOptionsAndBadScenesWithAClearMessage) {
     Outcome help = runZorano("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, ::testing::HasSubstr("--script FILE"));
+}
+
+// A first scene that does not load never stops the game: the log names it and why, and the
+// game opens at its first scene.
+TEST(ZoranoRun, AFirstSceneThatDoesNotLoadIsLoggedAndTheGameStartsAtStart) {
+    TempFolder data, scenes;
+    const std::string dir = scenes.path().string();
+    std::filesystem::copy_file(std::string(ZORANO_SOURCE_DIR) + "/tests/data/bell.json",
+                               scenes.path() / "start.json");
+    std::ofstream(scenes.path() / "broken.json")
+        << R"({"objects": [{"name": "sign", "components": [{"type": "Text", "fontSize": "big"}]}]})";
+    struct Case {
+        std::string first;
+        std::string says;
+    };
+    for (const Case& c : {Case{"nowhere", "nowhere.json: no such scene file"},
+                          Case{"broken", "broken.json"}, Case{"", "no scene named"}}) {
+        SCOPED_TRACE(c.first);
+        Outcome r = runZorano("--scenes " + dir + " --first '" + c.first + "' --data " +
+                              data.path().string() + " --time-limit 1");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_THAT(r.out, ::testing::HasSubstr("log warning the first scene \"" + c.first +
+                                                "\" does not load"));
+        EXPECT_THAT(r.out, ::testing::HasSubstr(c.says));
+        EXPECT_THAT(r.out, ::testing::HasSubstr("loaded - start"));
+    }
 }
 
 TEST(RunScripts, ParseEveryActionAndNameTheLineOfAFault) {

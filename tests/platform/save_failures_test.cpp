@@ -25,11 +25,15 @@
 #include <vector>
 
 #include "app/components.h"
+#include "games/tracing_record.h"
 #include "platform/data_folder.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sqlite_preferences.h"
 #include "platform/ui.h"
+#include "shell/client_id.h"
+#include "shell/profiles.h"
+#include "shell/progress.h"
 #include "shell/save_notice.h"
 
 namespace zorano {
@@ -286,6 +290,95 @@ TEST_F(SaveFailures, ALockHeldFromTheStartKeepsTheGamesDeletesUntilTheStoreCanBe
     EXPECT_EQ(onDisk.getString("childName"), "سارا");
     EXPECT_EQ(onDisk.getInt("written by the other"), 77);
     EXPECT_EQ(movedAside(), std::vector<std::string>{});
+}
+
+// A store another process holds from before the game starts: the keys read as absent, and what
+// the game works out from those defaults (a first child's profile, a new order id, a count from
+// 0, a letter's record from nothing) never replaces what the file holds once it can be read. A
+// key the game sets without reading it is saved as usual.
+TEST(AStoreHeldAtTheStart, KeepsTheStoredValuesOfKeysTheGameCouldNotRead) {
+    std::string pattern = (fs::temp_directory_path() / "zorano-held-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path file = preferencesFile(folder);
+    std::vector<std::string> logged;
+    devlog::setSink([&logged](LogLevel level, std::string_view line) {
+        if (level >= LogLevel::warning) logged.emplace_back(line);
+    });
+
+    shell::LetterRecord seven;
+    seven.tries = 7;
+    seven.mistakes = 2;
+    seven.lastSeen = 90;
+    const std::string letterRecord = shell::encodeRecord(seven);
+    const std::string tracingTimes = games::tracingKey("be", "isolated", "times");
+    struct Case {
+        const char* what;
+        std::function<void(Preferences&)> play;
+        std::vector<std::pair<std::string, std::string>> stored;  // string keys
+        std::vector<std::pair<std::string, int>> storedInts;
+    };
+    const std::vector<Case> cases = {
+        {"the profiles: two children, the second playing",
+         [](Preferences& p) { shell::Profiles profiles(p); },
+         {{"profiles", "1 2"}, {"child 1 picture", "roobah-picture"}},
+         {{"profile", 2}}},
+        {"the order id",
+         [](Preferences& p) { createClientIdentifierOnFirstRun("", p); },
+         {{"orderId", "5b2f6c1e-0a4d-4c3e-9f1a-7d8e2b3c4a5f"}},
+         {}},
+        {"a tracing count",
+         [](Preferences& p) {
+             games::recordTracing(p, {"be", "isolated", 3, 0, 2.5f});
+         },
+         {},
+         {{tracingTimes, 5}}},
+        {"a letter's record and the days played",
+         [](Preferences& p) {
+             shell::recordForCurrentChild(p, {"be", shell::LetterForm::alone, true, "", 100}, 1);
+             shell::recordForCurrentChild(p, {"be", shell::LetterForm::alone, true, "", 100}, 9);
+         },
+         {{shell::letterKey(1, "be", shell::LetterForm::alone), letterRecord},
+          {"child 1 played", "99=300"}},
+         {}},
+    };
+    {
+        SqlitePreferences earlier(file);
+        for (const Case& c : cases) {
+            for (const auto& [key, value] : c.stored) earlier.setString(key, value);
+            for (const auto& [key, value] : c.storedInts) earlier.setInt(key, value);
+        }
+        earlier.setInt("coins", 120);
+    }
+
+    LockHolder other(file);
+    ASSERT_TRUE(other.locked());
+    {
+        SqlitePreferences game(file);
+        EXPECT_EQ(game.saveProblem(), SaveProblem::busy);
+        for (const Case& c : cases) c.play(game);
+        game.setInt("coins", 130);  // set anew, not worked out from what it read
+        ASSERT_TRUE(other.release());
+        game.save();
+        EXPECT_EQ(game.saveProblem(), SaveProblem::none);
+        EXPECT_EQ(game.getString("profiles"), "1 2") << "the game sees the stored value now";
+    }
+    devlog::setSink({});
+
+    SqlitePreferences onDisk(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [key, value] : c.stored) EXPECT_EQ(onDisk.getString(key), value) << key;
+        for (const auto& [key, value] : c.storedInts) EXPECT_EQ(onDisk.getInt(key), value) << key;
+    }
+    EXPECT_EQ(onDisk.getInt("coins"), 130);
+    EXPECT_EQ(onDisk.getInt("written by the other"), 77);
+    bool named = false;
+    for (const std::string& line : logged)
+        named = named || (line.find("\"orderId\"") != std::string::npos &&
+                          line.find("the stored value stays") != std::string::npos);
+    EXPECT_TRUE(named) << "a log line names the keys whose stored value stayed";
+    fs::remove_all(folder);
 }
 
 // Two games on one data folder, each saving its own keys and a shared one in turns as fast as
