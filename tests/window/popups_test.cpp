@@ -176,6 +176,23 @@ TEST(HomeMenuPopups, EachTakesEveryTapUntilItsOwnButtonClosesIt) {
     }
 }
 
+// A fold-out box closes again by the menu button that opened it, as before it took the taps.
+TEST(HomeMenuPopups, EachFoldOutBoxClosesAgainByItsOwnMenuButton) {
+    for (const char* box : {"Canvas/boxes/help", "Canvas/boxes/parents"}) {
+        SCOPED_TRACE(box);
+        Game game;
+        game.loadScene("intro2");
+        game.advance(2);
+        Button& opener = game.get<Button>(std::string(box) + " button");
+        ASSERT_TRUE(game.engine().tapButton(opener));
+        game.advance(0.5);
+        ASSERT_TRUE(game.shown(box));
+        ASSERT_TRUE(game.engine().tapButton(opener));
+        game.advance(0.5);
+        EXPECT_FALSE(game.shown(box));
+    }
+}
+
 // The profile panel's pages are found by their place among its children, and its keypad keys
 // are colliders: as a pop-up it keeps both, so a parent types the number on it.
 TEST(HomeMenuPopups, TheProfilePanelsKeypadTypesWhileThePanelTakesTheTaps) {
