@@ -7,6 +7,7 @@
 #include "net/service_settings.h"
 #include "net/web_request.h"
 #include "online/links_and_texts.h"
+#include "online/offline_notice.h"
 #include "platform/draw_limits.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr const char* kOffline = "اینترنت شما متصل نیست";  // your internet is not connected
 constexpr const char* kRewarded =
     "تبریک! ۲۰ سکه به حساب شما افزوده شد";  // logical order, shaped when shown
+// Online, when the video's address has not come (yet).
+constexpr const char* kNoVideoYet = "ویدیو هنوز نرسیده است";
 
 // The fetched body without the blanks and line ends around it, when it may be opened or
 // played; nothing (and a log line) otherwise.
@@ -64,6 +67,7 @@ void GetLinks::start() {
 
 void GetLinks::openurl(int n) {
     if (n < 1 || n > kLinks) return;
+    sayWhenOffline(engine());
     openAddress(*this, field(n), "download button " + std::to_string(n));
 }
 
@@ -91,17 +95,24 @@ void downloadLink::describe(Describe<downloadLink>& d) {
 }
 
 void downloadLink::getlink() {
+    sayWhenOffline(engine());
     startSequence(fetch(link));
 }
 
 void downloadLink::OpenURL() {
+    sayWhenOffline(engine());
     openAddress(*this, textFromWWW.empty() ? BackUpLink : textFromWWW, "the download button");
 }
 
 Task downloadLink::fetch(std::string url) {
     WebRequest request = startPlainFetch(engine(), std::move(url));
     co_await request;
-    if (auto address = usableAddress(request, "download link")) textFromWWW = *address;
+    const std::optional<std::string> address = usableAddress(request, "download link");
+    if (address) textFromWWW = *address;
+    // The press is answered: the newest version is ready to get, or none was found (offline
+    // the press has said so already).
+    if (engine().device().online())
+        engine().system().toast(address ? kNewVersionReady : kNoNewVersion);
 }
 
 // --- Reward video ------------------------------------------------------------------------
@@ -114,6 +125,7 @@ void downVideoLink::describe(Describe<downVideoLink>& d) {
     d.setting("text", &downVideoLink::text);
     d.setting("myBut", &downVideoLink::myBut);
     d.setting("myvideo", &downVideoLink::myvideo);
+    d.op("play", &downVideoLink::play);
 }
 
 void downVideoLink::start() {
@@ -123,6 +135,17 @@ void downVideoLink::start() {
                              : which == 2 ? linkdownload2
                                           : linkdownload3;
     startSequence(fetch(which, url));
+}
+
+void downVideoLink::play() {
+    if (!textFromWWW.empty()) {
+        if (video) video->setActive(true);  // it plays as it shows
+        return;
+    }
+    sayWhenOffline(engine());
+    if (!text) return;
+    showText(text->get<Text>(), displayOrder(engine().device().online() ? kNoVideoYet : kOffline));
+    text->setActive(true);
 }
 
 // The first address tells the child when it cannot be reached; the two others fail quietly

@@ -8,7 +8,11 @@
 // downloadLink  one download button: getlink() asks `link`; OpenURL() opens the answer, or
 //               `BackUpLink` while none has come.
 // downVideoLink the reward video: one of three addresses answers with the video's address;
-//               watching it to the end adds 20 coins, once per visit.
+//               watching it to the end adds 20 coins, once per visit. play() (the watch
+//               button) shows it, or says why there is none to show.
+//
+// Every press answers: offline the buttons say that the internet is needed; getlink() says
+// when it has found the newest version's address, or none.
 //
 // A fetched body is used as an address only when it is an http or https address.
 #include <array>
@@ -21,6 +25,12 @@ class VideoPlayer;
 }
 
 namespace zorano::online {
+
+// What getlink() says online (logical order: toasts are shaped for display).
+inline constexpr const char* kNewVersionReady =
+    "نسخه‌ی تازه آماده است";  // the new version is ready
+inline constexpr const char* kNoNewVersion =
+    "نسخه‌ی تازه‌ای پیدا نشد";  // no new version found
 
 class GetLinks : public Component {
 public:
@@ -60,6 +70,7 @@ public:
     static void describe(Describe<downVideoLink>& d);
     void start() override;   // picks one address and asks it
     void update() override;  // watches the playback and pays the reward
+    void play();             // the watch button
 
     std::string linkdownload1, linkdownload2, linkdownload3;
     GameObject* video = nullptr;  // the video screen

@@ -4,6 +4,7 @@
 #include "net/service_settings.h"
 #include "net/web_request.h"
 #include "online/links_and_texts.h"
+#include "online/offline_notice.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "shell/parents_gate.h"
@@ -39,20 +40,25 @@ void OtherAppsButtons::launch(int app) {
 void OtherAppsButtons::LaunchApp(const std::string& package, const std::string& storeLink) {
     shell::ParentsGate::ask(*this, "other app " + package, [this, package, storeLink] {
         if (!package.empty() && engine().system().launchApp(package)) return;
+        sayWhenOffline(engine());  // an installed app opens offline; its market page does not
         if (storeLink.empty()) return devlog::info("nothing to open for " + package);
         engine().system().openUrl(storeLink);
     });
 }
 
 void OtherAppsButtons::moreAppBtn() {
+    sayWhenOffline(engine());
     engine().analytics().logEvent("more_app", "more_App_btn", 1);
 }
 
 void OtherAppsButtons::openWhatsApp() {
+    sayWhenOffline(engine());
     const std::string stored = engine().prefs().getString("PhoneNumberWhatsapp");
     const std::optional<std::int64_t> phone = phoneDigits(stored);
     if (!phone) {
         devlog::info("openWhatsApp: no chat number stored: " + stored);
+        // Online, the number comes with the remote settings (on the gifts screen).
+        if (engine().device().online()) engine().system().toast(kNoChatYet);
         return;
     }
     const std::string address = buildAddress(serviceSettings().WhatsAppChatUrl, "",

@@ -15,6 +15,9 @@
 
 namespace zorano::online {
 
+// Online, when no chat number has come yet (logical order: toasts are shaped for display).
+inline constexpr const char* kNoChatYet = "گفتگو هنوز آماده نیست";
+
 class OtherAppsButtons : public Component {
 public:
     template <class T>

@@ -263,7 +263,7 @@ void Engine::phaseFixed() {
     fixedStepsLastFrame_ = steps;
 }
 
-GameObject* Engine::pointerTarget(Vec2 screen) {
+GameObject* Engine::pointerTarget(Vec2 screen, const Popup* popup) {
     Vec3 world = camera().screenToWorld({screen.x, screen.y, 0});
     GameObject* best = nullptr;
     int bestOrder = 0;
@@ -275,6 +275,7 @@ GameObject* Engine::pointerTarget(Vec2 screen) {
                 !col->contains({world.x, world.y}))
                 continue;
             GameObject& o = col->object();
+            if (popup && !popup->holds(o)) continue;
             int order = INT32_MIN;
             if (auto* s = o.get<SpriteRenderer>()) order = std::max(order, s->sortingOrder());
             if (auto* r = o.get<Rig>()) order = std::max(order, r->sortingOrder());
@@ -310,10 +311,12 @@ UiTap Engine::uiTapAt(Vec2 screen, GameObject** hit) {
     const Vec2 at{screen.x / unit - canvas.x / 2, screen.y / unit - canvas.y / 2};
     std::vector<GameObject*> all;
     collectObjects(all);
+    const Popup* popup = openPopup();
     // Drawn in scene order: the last one drawn is on top.
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         GameObject& o = **it;
         if (o.destroyed() || !o.activeInHierarchy() || !isUiElement(o)) continue;
+        if (popup && !popup->holds(o)) continue;
         // Less than half drawn (a motion fading it out, or not yet in): what is under it shows
         // through and takes the tap.
         if (poseOf(o).alpha < kTappableAlpha) continue;
@@ -324,7 +327,22 @@ UiTap Engine::uiTapAt(Vec2 screen, GameObject** hit) {
         if (hit) *hit = &o;
         return tap;
     }
+    if (popup) {  // nothing of it there: the tap lands outside the pop-up, and stops
+        if (hit) *hit = &popup->object();
+        return {UiTap::Kind::stopped, nullptr};
+    }
     return {};
+}
+
+Popup* Engine::openPopup() const {
+    std::vector<GameObject*> all;
+    collectObjects(all);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        GameObject& o = **it;
+        if (o.destroyed() || !o.activeInHierarchy()) continue;
+        if (auto* popup = o.get<Popup>(); popup && popup->enabled()) return popup;
+    }
+    return nullptr;
 }
 
 bool Engine::tapButton(Button& button) {
@@ -381,7 +399,7 @@ void Engine::phasePointer() {
                     traceLine("pointer-down", element, point(ev.screen));
                     break;
                 }
-                pointerTarget_ = pointerTarget(ev.screen);
+                pointerTarget_ = pointerTarget(ev.screen, openPopup());
                 pointerTargetCollider_ = 0;
                 if (pointerTarget_) {
                     for (auto* col : pointerTarget_->getAll<Collider2D>())

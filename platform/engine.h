@@ -202,6 +202,9 @@ public:
     // origin) goes to among the UI elements drawn there, topmost first; none when the tap
     // reaches the world's colliders. `hit` is set to the element that decided.
     UiTap uiTapAt(Vec2 screen, GameObject** hit = nullptr);
+    // The pop-up that takes every tap now (platform/ui.h): the shown one drawn last; null when
+    // none is shown.
+    Popup* openPopup() const;
     // A click on a button as a tap on the middle of its box: a button that is hidden or covered
     // there by something drawn above it takes none (traced as ignored).
     bool tapButton(Button& button);
@@ -238,7 +241,7 @@ private:
     void forgetDying(SceneData& holders);  // clears their settings' references to dying objects
     template <class F>
     void forEachLive(F&& f);  // components of shown objects, enabled, in scene order
-    GameObject* pointerTarget(Vec2 screen);
+    GameObject* pointerTarget(Vec2 screen, const Popup* popup);
     void collectObjects(std::vector<GameObject*>& out) const;
     template <class P>
     GameObject* findFirst(P&& matches) const;

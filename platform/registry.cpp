@@ -46,6 +46,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Ink>("Ink");
     r.add<InputField>("InputField");
     r.add<Layout>("Layout");
+    r.add<Popup>("Popup");
     r.add<Rig>("Rig");
     r.add<Slider>("Slider");
     r.add<SpriteRenderer>("SpriteRenderer");

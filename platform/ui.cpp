@@ -169,6 +169,19 @@ void VideoPlayer::onActiveChanged(bool active) {
     }
 }
 
+void Popup::describe(Describe<Popup>& d) {
+    d.setting("also", &Popup::also_);
+}
+
+bool Popup::holds(const GameObject& o) const {
+    for (const GameObject* p = &o; p; p = p->parent()) {
+        if (p == &object()) return true;
+        for (const GameObject* a : also_)
+            if (p == a) return true;
+    }
+    return false;
+}
+
 // ---- the canvas's pointer rule ------------------------------------------------------------
 
 bool isUiElement(const GameObject& o) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -129,10 +130,26 @@ private:
     double time_ = 0;
 };
 
+// A window opened over the screen (a box, a panel, a form): while it is shown it takes every
+// tap. Taps on it and its children go on by the pointer rule below; a tap anywhere else does
+// nothing, so nothing under it is pressed. Of several shown, the one drawn last (on top) rules.
+// `also` names objects kept elsewhere in the scene that belong to it (lines two boxes share).
+class Popup : public Component {
+public:
+    static void describe(Describe<Popup>& d);
+
+    // Whether `o` is the pop-up, one of its `also`, or under one of them.
+    bool holds(const GameObject& o) const;
+
+private:
+    std::vector<GameObject*> also_;
+};
+
 // ---- the canvas's pointer rule ------------------------------------------------------------
 // A tap goes to the topmost UI element drawn under it that takes or stops taps; only when there
 // is none does it reach the world's colliders. Hidden elements (themselves or a parent hidden,
-// or faded out by a motion) are not drawn and take nothing.
+// or faded out by a motion) are not drawn and take nothing. While a pop-up is shown, only what
+// it holds takes taps, its colliders included; the rest of the screen stops them.
 
 // What a tap on a shown element's box does.
 struct UiTap {

@@ -63,6 +63,9 @@ void InputPump::press(float x, float y, Engine& engine, GameArea area,
             }
             return;
         case UiTap::Kind::stopped:  // a board drawn over what is under it
+            // An open pop-up takes the taps around it: traced, as the engine traces them.
+            if (const Popup* popup = engine.openPopup(); popup && element == &popup->object())
+                engine.traceLine("pointer-down", element, "(taken by the pop-up)");
             return;
         case UiTap::Kind::none:
         case UiTap::Kind::world:

@@ -88,6 +88,9 @@ std::size_t DesktopSystem::reapOpeners() {
 
 void DesktopSystem::toast(const std::string& message) {
     RecordingSystem::toast(message);
+    // The same words again while they show (a second press of a button that needs the
+    // internet) keep them up longer instead of stacking a copy over the screen.
+    std::erase_if(toasts_, [&](auto& t) { return t.first == message; });
     toasts_.emplace_back(message, now_() + kToastSeconds);
 }
 

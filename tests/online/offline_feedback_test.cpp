@@ -14,8 +14,10 @@
 namespace zorano::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 TEST(OfflineFeedback, EveryButtonThatNeedsTheInternetSaysSo) {
     struct Case {
@@ -54,6 +56,42 @@ TEST(OfflineFeedback, EveryButtonThatNeedsTheInternetSaysSo) {
                 EXPECT_THAT(game.system().toasts, IsEmpty());
             } else if (!online) {
                 EXPECT_THAT(game.system().toasts, ElementsAre(online::kNeedsInternet));
+            }
+        }
+    }
+}
+
+// The links screen: each of its buttons answers a press. Offline each says that the internet is
+// needed; online each shows something (the parents' gate, the video, a message or a toast).
+// What leaves the game asks for a parent first.
+TEST(OfflineFeedback, EveryButtonOfTheLinksScreenAnswersAPress) {
+    const char* buttons[] = {"Canvas/download1",   "Canvas/download8", "Canvas/fetchDownload",
+                             "Canvas/downloadApp", "Canvas/watch",     "Canvas/numbersApp",
+                             "Canvas/coloursApp",  "Canvas/moreApps",  "Canvas/whatsapp"};
+    for (bool online : {false, true}) {
+        for (const char* button : buttons) {
+            SCOPED_TRACE(std::string(button) + (online ? " online" : " offline"));
+            DeviceInfo device;
+            device.reachability = online ? Reachability::wifi : Reachability::none;
+            Game game(device);
+            game.prefs().setString("PhoneNumberWhatsapp", online ? "" : "+989121234567");
+            game.loadScene("links");
+            game.advance(0.5);
+            game.system().toasts.clear();
+            const std::size_t opened = game.system().opened.size();
+            ASSERT_TRUE(game.engine().tapButton(game.get<Button>(button)));
+            game.advance(0.5);
+            const bool gate = game.gateOpen();
+            EXPECT_EQ(game.system().opened.size(), opened) << "nothing leaves before a parent";
+            if (gate) game.passParentsGate();
+            game.advance(0.5);
+            if (!online) {
+                EXPECT_THAT(game.system().toasts, ElementsAre(online::kNeedsInternet));
+            } else {
+                const bool answered = gate || !game.system().toasts.empty() ||
+                                      game.shown("Canvas/video") || game.shown("Canvas/message");
+                EXPECT_TRUE(answered) << game.traceText();
+                EXPECT_THAT(game.system().toasts, Not(Contains(online::kNeedsInternet)));
             }
         }
     }

@@ -49,9 +49,30 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "curtain", "active": false,
      "components": [{"type": "Image", "size": [1920, 1080]},
                     {"type": "Animator", "state": "open", "lengths": {"open": 1},
-                     "motions": {"open": "fade"}}]}
+                     "motions": {"open": "fade"}}]},
+    {"name": "shared", "position": [300, -250],
+     "components": [{"type": "Image", "size": [100, 100]},
+                    {"type": "Button", "onClick": [{"target": "log", "call": "say", "arg": "shared"}]}]},
+    {"name": "popup", "active": false, "position": [540, 300],
+     "components": [{"type": "Image", "size": [400, 300]}, {"type": "Popup", "also": ["Canvas/shared"]}],
+     "children": [
+       {"name": "inside", "position": [100, 50],
+        "components": [{"type": "Image", "size": [100, 100]},
+                       {"type": "Button", "onClick": [{"target": "log", "call": "say", "arg": "inside"}]}]},
+       {"name": "close", "position": [-100, 50],
+        "components": [{"type": "Image", "size": [100, 100]},
+                       {"type": "Button", "onClick": [{"target": "Canvas/popup", "call": "SetActive", "arg": false}]}]}]},
+    {"name": "upper", "active": false, "position": [-540, 300],
+     "components": [{"type": "Image", "size": [200, 200]}, {"type": "Popup"}],
+     "children": [
+       {"name": "ok", "components": [{"type": "Image", "size": [100, 100]},
+                                     {"type": "Button", "onClick": [{"target": "log", "call": "say", "arg": "upper"}]}]}]}
   ]}
 ]})";
+
+// Where the pop-ups' buttons stand, in world units.
+constexpr Vec2 kInside{5.93f, 3.24f}, kClose{4.07f, 3.24f}, kShared{2.78f, -2.31f},
+    kUpperOk{-5, 2.78f};
 
 struct TapCase {
     const char* name;
@@ -97,7 +118,25 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"a picture fading out stops taps only while half drawn",
                 {"Canvas/curtain"},
                 {-5, 0},
-                {}}),
+                {}},
+        TapCase{"a button beside an open pop-up takes none", {"Canvas/popup"}, {-5, 0}, {}},
+        TapCase{"a collider beside an open pop-up takes none", {"Canvas/popup"}, {0, 0}, {}},
+        TapCase{"a button on an open pop-up takes the tap",
+                {"Canvas/popup"},
+                kInside,
+                {"log:say inside"}},
+        TapCase{"what a pop-up holds elsewhere takes taps with it",
+                {"Canvas/popup"},
+                kShared,
+                {"log:say shared"}},
+        TapCase{"of two pop-ups the one drawn last takes the taps",
+                {"Canvas/popup", "Canvas/upper"},
+                kInside,
+                {}},
+        TapCase{"a button on the pop-up drawn last takes the tap",
+                {"Canvas/popup", "Canvas/upper"},
+                kUpperOk,
+                {"log:say upper"}}),
     [](const auto& param) {
         std::string n = param.param.name;
         for (char& ch : n)
@@ -128,6 +167,23 @@ TEST(TapRule, ARunScriptClickIsATapOnTheButtonsMiddle) {
     EXPECT_FALSE(game.engine().tapButton(open));  // hidden
     EXPECT_THAT(probeLog(), ElementsAreArray({"log:say open"}));
     EXPECT_EQ(game.traced("click Canvas/open (ignored: under Canvas/board)").size(), 1u);
+}
+
+TEST(TapRule, APopupClosedByItsOwnButtonGivesTheScreenBack) {
+    Game game{{}, probeRegistry()};
+    game.load(kScene);
+    game.object("Canvas/popup").setActive(true);
+    game.frames(1);
+    probeLog().clear();
+    game.tap({-5, 0});
+    EXPECT_FALSE(game.engine().tapButton(game.get<Button>("Canvas/open")));
+    EXPECT_EQ(game.traced("click Canvas/open (ignored: under Canvas/popup)").size(), 1u);
+    EXPECT_EQ(game.traced("pointer-down Canvas/popup").size(), 1u) << game.traceText();
+    game.tap(kClose);
+    game.frames(1);
+    ASSERT_FALSE(game.shown("Canvas/popup"));
+    game.tap({-5, 0});
+    EXPECT_THAT(probeLog(), ElementsAreArray({"log:say open"}));
 }
 
 TEST(TapRule, AReleaseOffTheButtonItWentDownOnClicksNothing) {

@@ -43,6 +43,21 @@ TEST(ContentNames, OnlyPlainNamesBecomeFileNames) {
     EXPECT_EQ(content.videoPoster("intro.mp4"), std::nullopt);
 }
 
+// A second press of a button that needs the internet: its words stay up, once, for longer.
+TEST(DesktopSystem, TheSameToastAgainShowsOnceAndStaysUpLonger) {
+    sdl::DesktopSystem system;
+    double now = 0;
+    system.setClock([&] { return now; });
+    system.toast("a");
+    system.toast("b");
+    now = 1;
+    system.toast("a");
+    EXPECT_EQ(system.showingToasts(), (std::vector<std::string>{"b", "a"}));
+    now = 1 + sdl::DesktopSystem::kToastSeconds - 0.5;
+    EXPECT_EQ(system.showingToasts(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(system.toasts.size(), 3u) << "each press is still recorded";
+}
+
 TEST(DesktopSystem, OpensOnlyWebMailAndPhoneAddressesAndHasNoOtherApps) {
     struct Case {
         std::string address;

@@ -336,6 +336,11 @@ TEST_F(PlayThrough, EveryScreenOfTheHomeMenuIsPlayedToItsEndAndLeftByTaps) {
         return [=](Child& c) {
             ASSERT_TRUE(c.tapUntil(opens, "show " + traced(shows))) << describe(c.screen());
             c.settledScreen();
+            // A tap beside it is the pop-up's: the lesson button under the finger stays still.
+            const std::size_t beside = c.mark();
+            if (auto lesson = c.findPath("Canvas/L1")) c.tapAt(lesson->cx(), lesson->cy());
+            EXPECT_TRUE(c.waitSince(beside, "pointer-down " + traced(shows), 10s));
+            EXPECT_FALSE(c.sinceHas(beside, "click Canvas/L1"));
             ASSERT_TRUE(c.tapUntil(closes, "hide " + traced(shows))) << describe(c.screen());
         };
     };
