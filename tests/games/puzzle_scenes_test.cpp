@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -98,7 +100,7 @@ TEST(PuzzleScenes, TheAppleTutorialAndTheTreeTakeOnlyTheirOwnApples) {
 }
 
 // The size of each sprite of content/art.tsv in world units (100 pixels a unit); a word's
-// picture is 260 pixels square.
+// picture is 260 pixels square, a letter 200.
 std::map<std::string, Vec2> artSizes() {
     std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/content/art.tsv");
     std::map<std::string, Vec2> sizes;
@@ -127,8 +129,12 @@ Rect drawnBox(Game& game, const std::string& path) {
     std::string sprite;
     if (auto* s = o.get<SpriteRenderer>()) sprite = s->sprite();
     if (auto* rig = o.get<Rig>(); rig && sprite.empty()) sprite = rig->sprite();
-    Vec2 size = sprite.ends_with("-picture") ? Vec2{2.6f, 2.6f} : Vec2{1, 1};
+    Vec2 size = sprite.ends_with("-picture")    ? Vec2{2.6f, 2.6f}
+                : sprite.starts_with("letter-") ? Vec2{2, 2}  // a lesson's letter: 200 pixels
+                                                : Vec2{1, 1};
     if (auto it = sizes.find(sprite); it != sizes.end()) size = it->second;
+    const Vec3 scale = o.transform().lossyScale();
+    size = {size.x * std::abs(scale.x), size.y * std::abs(scale.y)};
     const Vec3 at = o.transform().position();
     return {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
 }
@@ -173,6 +179,56 @@ TEST(PuzzleScenes, AtTheEndTheStarsAndTheWayOnCoverNothing) {
         // Each end thing clear of the other.
         if (c.ends.size() == 2)
             EXPECT_FALSE(overlap(drawnBox(game, c.ends[0]), drawnBox(game, c.ends[1])));
+    }
+}
+
+// Every lesson's two wins, the word's and the sentence's: the coins, the stars and the parrot
+// each stand clear of the others and of the letter, the picture, the dogs and the buttons.
+TEST(PuzzleScenes, AtEveryLessonWinTheCoinsStarsAndParrotCoverNothing) {
+    std::vector<std::string> lessons;
+    for (const auto& entry : std::filesystem::directory_iterator(Game().scenesDir())) {
+        const std::string name = entry.path().stem().string();
+        if (name.starts_with("L") && entry.path().extension() == ".json") lessons.push_back(name);
+    }
+    ASSERT_GE(lessons.size(), 9u);
+    const std::vector<std::string> win = {"coins", "stars", "toot"};
+    const std::vector<std::string> others = {"letter",         "picture",      "dogs/runner",
+                                             "dogs/surprised", "dogs/pointer", "next",
+                                             "fast1",          "fast2",        "Canvas/home"};
+    for (const std::string& lesson : lessons) {
+        SCOPED_TRACE(lesson);
+        Game game;
+        game.loadScene(lesson);
+        auto path = game.scenesDir() / (lesson + ".solve.run");
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path;
+        std::stringstream text;
+        text << in.rdbuf();
+        const RunScript script = parseRunScript(text.str(), path.string());
+        // The wins come 1.5 s after the last letter and the last card are placed, and the
+        // coins stay 4 s: each is looked at 3 s after its last drag.
+        double lettersDone = 0, cardsDone = 0;
+        for (const ScriptAction& a : script.actions) {
+            if (a.kind != ScriptAction::Kind::drag) continue;
+            (a.point.y > -3.3f ? lettersDone : cardsDone) = a.at + a.seconds;
+        }
+        ScriptPlayer player(script);
+        game.engine().setInputPump([&] { player.pump(game.engine()); });
+        for (double at : {lettersDone + 3, cardsDone + 3}) {
+            game.advanceTo(at);
+            for (const std::string& shown : win)
+                ASSERT_TRUE(game.shown(shown)) << shown << " at " << at;
+            for (std::size_t i = 0; i < win.size(); ++i) {
+                for (std::size_t j = i + 1; j < win.size(); ++j)
+                    EXPECT_FALSE(overlap(drawnBox(game, win[i]), drawnBox(game, win[j])))
+                        << win[i] << " covers " << win[j] << " at " << at;
+                for (const std::string& other : others)
+                    if (game.shown(other))
+                        EXPECT_FALSE(overlap(drawnBox(game, win[i]), drawnBox(game, other)))
+                            << win[i] << " covers " << other << " at " << at;
+            }
+        }
+        game.engine().setInputPump({});
     }
 }
 
