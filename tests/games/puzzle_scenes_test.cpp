@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,21 @@ std::map<std::string, Vec2> artSizes() {
     return sizes;
 }
 
+// The size of a sprite's picture as the content build drew it (build/content/sprites, beside
+// the program), from its PNG header, in world units; none when it is not there.
+std::optional<Vec2> builtSize(const std::string& sprite) {
+    const auto file = std::filesystem::path(ZORANO_BINARY).parent_path().parent_path() / "content" /
+                      "sprites" / (sprite + ".png");
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    if (sprite.empty() || !in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+    auto number = [&](int at) {
+        return static_cast<float>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
+                                  header[at + 3]);
+    };
+    return Vec2{number(16) / 100, number(20) / 100};
+}
+
 // Where a thing is drawn, in world units: a sprite or rig picture round its object, a UI
 // element by its box on the canvas (1080 units are the camera's 10).
 Rect drawnBox(Game& game, const std::string& path) {
@@ -133,6 +149,7 @@ Rect drawnBox(Game& game, const std::string& path) {
                 : sprite.starts_with("letter-") ? Vec2{2, 2}  // a lesson's letter: 200 pixels
                                                 : Vec2{1, 1};
     if (auto it = sizes.find(sprite); it != sizes.end()) size = it->second;
+    if (auto built = builtSize(sprite)) size = *built;
     const Vec3 scale = o.transform().lossyScale();
     size = {size.x * std::abs(scale.x), size.y * std::abs(scale.y)};
     const Vec3 at = o.transform().position();
@@ -177,8 +194,9 @@ TEST(PuzzleScenes, AtTheEndTheStarsAndTheWayOnCoverNothing) {
             }
         }
         // Each end thing clear of the other.
-        if (c.ends.size() == 2)
+        if (c.ends.size() == 2) {
             EXPECT_FALSE(overlap(drawnBox(game, c.ends[0]), drawnBox(game, c.ends[1])));
+        }
     }
 }
 
@@ -219,16 +237,66 @@ TEST(PuzzleScenes, AtEveryLessonWinTheCoinsStarsAndParrotCoverNothing) {
             for (const std::string& shown : win)
                 ASSERT_TRUE(game.shown(shown)) << shown << " at " << at;
             for (std::size_t i = 0; i < win.size(); ++i) {
-                for (std::size_t j = i + 1; j < win.size(); ++j)
+                for (std::size_t j = i + 1; j < win.size(); ++j) {
                     EXPECT_FALSE(overlap(drawnBox(game, win[i]), drawnBox(game, win[j])))
                         << win[i] << " covers " << win[j] << " at " << at;
-                for (const std::string& other : others)
-                    if (game.shown(other))
-                        EXPECT_FALSE(overlap(drawnBox(game, win[i]), drawnBox(game, other)))
-                            << win[i] << " covers " << other << " at " << at;
+                }
+                for (const std::string& other : others) {
+                    if (!game.shown(other)) continue;
+                    EXPECT_FALSE(overlap(drawnBox(game, win[i]), drawnBox(game, other)))
+                        << win[i] << " covers " << other << " at " << at;
+                }
             }
         }
         game.engine().setInputPump({});
+    }
+}
+
+// A word card put on its place covers the place's box exactly: the same size, the same centre,
+// in the sentence game and in the lessons' sentences of two, three and four words.
+TEST(PuzzleScenes, APlacedSentenceCardCoversItsBoxExactly) {
+    struct Case {
+        const char* scene;
+        const char* script;  // that places every card
+        const char* cards;   // the cards' parent, and their places' (the same names)
+        const char* places;
+        double seconds;  // of play, every card placed
+    };
+    const Case cases[] = {{"sentence", "sentence.run", "cards", "sentence", 6},
+                          {"L1", "L1.solve.run", "sentence/cards", "sentence/places", 17.5},
+                          {"L2", "L2.solve.run", "sentence/cards", "sentence/places", 60},
+                          {"L5-5", "L5-5.solve.run", "sentence/cards", "sentence/places", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Game game;
+        game.loadScene(c.scene);
+        auto path = game.scenesDir() / c.script;
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path;
+        std::stringstream text;
+        text << in.rdbuf();
+        const RunScript script = parseRunScript(text.str(), path.string());
+        ScriptPlayer player(script);
+        game.engine().setInputPump([&] { player.pump(game.engine()); });
+        // Until the last card is placed (a lesson's way on then opens the next scene).
+        const auto& cards = game.object(c.cards).children();
+        ASSERT_GE(cards.size(), 2u);
+        const std::string last = std::string(c.cards) + "/" + cards.back()->name();
+        for (int frame = 0; frame < c.seconds * 60 && game.traced("snap " + last).empty(); ++frame)
+            game.frames(1);
+        game.frames(60);  // a dropped card's own motion ends
+        game.engine().setInputPump({});
+        for (const GameObject* card : game.object(c.cards).children()) {
+            const std::string name = card->name();
+            SCOPED_TRACE(name);
+            ASSERT_FALSE(game.traced(std::string("snap ") + c.cards + "/" + name).empty());
+            const Rect drawn = drawnBox(game, std::string(c.cards) + "/" + name);
+            const Rect box = drawnBox(game, std::string(c.places) + "/" + name);
+            EXPECT_FLOAT_EQ(drawn.x, box.x);
+            EXPECT_FLOAT_EQ(drawn.y, box.y);
+            EXPECT_FLOAT_EQ(drawn.width, box.width);
+            EXPECT_FLOAT_EQ(drawn.height, box.height);
+        }
     }
 }
 
