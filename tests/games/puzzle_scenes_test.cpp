@@ -200,15 +200,17 @@ TEST(PuzzleScenes, AtTheEndTheStarsAndTheWayOnCoverNothing) {
     }
 }
 
-// Every lesson's two wins, the word's and the sentence's: the coins, the stars and the parrot
-// each stand clear of the others and of the letter, the picture, the dogs and the buttons.
+// Every lesson's two wins, the word's and the sentence's, and the sentence game's: the coins,
+// the stars and the parrot each stand clear of the others and of the letter, the picture, the
+// dogs and the buttons.
 TEST(PuzzleScenes, AtEveryLessonWinTheCoinsStarsAndParrotCoverNothing) {
-    std::vector<std::string> lessons;
+    std::vector<std::string> lessons;  // and their scripts that solve them
     for (const auto& entry : std::filesystem::directory_iterator(Game().scenesDir())) {
         const std::string name = entry.path().stem().string();
         if (name.starts_with("L") && entry.path().extension() == ".json") lessons.push_back(name);
     }
     ASSERT_GE(lessons.size(), 9u);
+    lessons.push_back("sentence");
     const std::vector<std::string> win = {"coins", "stars", "toot"};
     const std::vector<std::string> others = {"letter",         "picture",      "dogs/runner",
                                              "dogs/surprised", "dogs/pointer", "next",
@@ -217,7 +219,7 @@ TEST(PuzzleScenes, AtEveryLessonWinTheCoinsStarsAndParrotCoverNothing) {
         SCOPED_TRACE(lesson);
         Game game;
         game.loadScene(lesson);
-        auto path = game.scenesDir() / (lesson + ".solve.run");
+        auto path = game.scenesDir() / (lesson + (lesson == "sentence" ? ".run" : ".solve.run"));
         std::ifstream in(path);
         ASSERT_TRUE(in) << path;
         std::stringstream text;
@@ -232,7 +234,9 @@ TEST(PuzzleScenes, AtEveryLessonWinTheCoinsStarsAndParrotCoverNothing) {
         }
         ScriptPlayer player(script);
         game.engine().setInputPump([&] { player.pump(game.engine()); });
-        for (double at : {lettersDone + 3, cardsDone + 3}) {
+        std::vector<double> wins = {cardsDone + 3};
+        if (lettersDone > 0) wins.insert(wins.begin(), lettersDone + 3);
+        for (double at : wins) {
             game.advanceTo(at);
             for (const std::string& shown : win)
                 ASSERT_TRUE(game.shown(shown)) << shown << " at " << at;
@@ -242,7 +246,8 @@ TEST(PuzzleScenes, AtEveryLessonWinTheCoinsStarsAndParrotCoverNothing) {
                         << win[i] << " covers " << win[j] << " at " << at;
                 }
                 for (const std::string& other : others) {
-                    if (!game.shown(other)) continue;
+                    const GameObject* o = game.engine().findPath(other);
+                    if (!o || !o->activeInHierarchy()) continue;
                     EXPECT_FALSE(overlap(drawnBox(game, win[i]), drawnBox(game, other)))
                         << win[i] << " covers " << other << " at " << at;
                 }
