@@ -136,6 +136,7 @@ struct Window::Impl {
             if (upright) {
                 upright = false;
                 if (sound) sound->hold(false);
+                engine.restartClock();  // the time it stood upright is not the game's
                 wholeAgain = true;
                 engine.traceLine("window", nullptr, "playing again");
             }

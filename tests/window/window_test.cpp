@@ -615,9 +615,11 @@ TEST(WindowUpright, TheWindowAsksToTurnTheScreenAndTheLessonWaitsUnderIt) {
     ASSERT_TRUE(waitFor([&] { return game.traceHas("window - playing again"); })) << game.trace();
     // Everything traced while upright carries the one game time: no frame ran.
     std::istringstream lines(game.trace());
-    std::optional<double> upright;
+    std::optional<double> upright, turnedBack;
     bool between = false;
     for (std::string line; std::getline(lines, line);) {
+        if (upright && !between && !turnedBack && line.ends_with(" window - size 1280x720"))
+            turnedBack = std::stod(line);
         if (line.find("window - upright") != std::string::npos)
             upright = std::stod(line), between = true;
         if (!between || line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])))
@@ -627,6 +629,10 @@ TEST(WindowUpright, TheWindowAsksToTurnTheScreenAndTheLessonWaitsUnderIt) {
         EXPECT_EQ(line.find("pointer"), std::string::npos);
         if (line.find("window - playing again") != std::string::npos) between = false;
     }
+    // The time it stood upright is not the game's: the lesson goes on from where it stood (the
+    // first frame after it draws the new size).
+    ASSERT_TRUE(turnedBack && upright) << game.trace();
+    EXPECT_LT(*turnedBack - *upright, 0.1);
     // Sideways again, the lesson takes taps: the picture says its word.
     tap(640, 115);
     EXPECT_TRUE(waitFor([&] { return game.traceHas("pointer-down picture"); })) << game.trace();
