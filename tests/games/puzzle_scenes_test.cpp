@@ -118,11 +118,10 @@ std::map<std::string, Vec2> artSizes() {
     return sizes;
 }
 
-// The size of a sprite's picture as the content build drew it (build/content/sprites, beside
-// the program), from its PNG header, in world units; none when it is not there.
+// The size of a sprite's picture as the content build drew it, from its PNG header, in world
+// units; none when it is not there.
 std::optional<Vec2> builtSize(const std::string& sprite) {
-    const auto file = std::filesystem::path(ZORANO_BINARY).parent_path().parent_path() / "content" /
-                      "sprites" / (sprite + ".png");
+    const auto file = std::filesystem::path(ZORANO_CONTENT_DIR) / "sprites" / (sprite + ".png");
     std::ifstream in(file, std::ios::binary);
     unsigned char header[24] = {};
     if (sprite.empty() || !in.read(reinterpret_cast<char*>(header), sizeof header)) return {};

@@ -569,8 +569,7 @@ TEST(WindowUpright, TheWindowAsksToTurnTheScreenAndTheLessonWaitsUnderIt) {
     PrivateDisplay display(1400, 1900);  // room for 1280x720 and 720x1280 from one corner
     ASSERT_TRUE(display.ready()) << "Xvfb did not start (scripts/setup.sh installs it)";
     TempFolder temp, data;
-    const fs::path program = ZORANO_BINARY;
-    const fs::path content = program.parent_path().parent_path() / "content";
+    const fs::path content = ZORANO_CONTENT_DIR;
     ASSERT_TRUE(fs::exists(content / "sprites" / "turn-caption.png")) << "the content build";
     ZoranoProcess game(display,
                        {"--window", "--scenes", (fs::path(ZORANO_SOURCE_DIR) / "scenes").string(),
