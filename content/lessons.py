@@ -298,9 +298,11 @@ def word_scene(word, index, count, scene, next_scene, given=(), taught_words=())
                               "animations": {"arrow": 1, "idle": 2},
                               "motions": {"idle": "bob", "arrow": "pulse"}},
                              sprite("dog-pointing", 1)]}]},
-        {"name": "stars", "active": False, "position": [-3.0, 3.6], "scale": [0.6, 0.6, 1],
+        # At a win the stars stand between the letter and the picture, the coins between the
+        # picture and the parrot's head: each clear of the others.
+        {"name": "stars", "active": False, "position": [-3.05, 3.6], "scale": [0.55, 0.55, 1],
          "components": [sprite("stars", 5)]},
-        {"name": "coins", "active": False, "position": [7, 4],
+        {"name": "coins", "active": False, "position": [4.2, 4.2],
          "components": [sprite("coins", 6)]},
         {"name": "sentence-stage", "active": False, "position": [0, -2.4],
          "components": [sprite("sentence-background", -5)]},

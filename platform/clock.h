@@ -9,6 +9,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual double frameDelta() = 0;  // seconds since the previous frame
+    // The next frame counts from now: the time since the last one (the game stood still) is not
+    // the game's.
+    virtual void restart() {}
 };
 
 // Every frame lasts exactly `frameSeconds`: runs are repeatable to the frame.
@@ -32,6 +35,7 @@ public:
         last_ = now;
         return d;
     }
+    void restart() override { started_ = false; }
 
 private:
     bool started_ = false;

@@ -142,6 +142,10 @@ void Engine::frame() {
     phaseEnd();
 }
 
+void Engine::restartClock() {
+    if (platform_.clock) platform_.clock->restart();
+}
+
 void Engine::runFor(double seconds) {
     runUntil(time_ + seconds);
 }

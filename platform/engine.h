@@ -109,6 +109,7 @@ public:
 
     // The frame loop.
     void frame();                    // one frame with the clock's duration
+    void restartClock();             // the next frame counts from now (after a pause)
     void runFor(double seconds);     // frames until `seconds` more of game time have passed
     void runUntil(double gameTime);  // frames until game time reaches `gameTime`
     bool quitRequested() const { return quit_; }

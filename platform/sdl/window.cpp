@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -23,6 +24,7 @@
 #include "platform/sdl/drawing.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/system.h"
+#include "platform/sdl/turn_screen.h"
 
 namespace zorano::sdl {
 
@@ -71,6 +73,7 @@ bool displayAvailable(std::string& why) {
 struct Window::Impl {
     explicit Impl(const WindowOptions& o) : content(o.content) {}
     ~Impl() {
+        turn.reset();
         drawing.reset();
         sound.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -124,11 +127,50 @@ struct Window::Impl {
         ++drawn;
     }
     void screenshot(const std::filesystem::path& file);
+    // Upright, the window shows the turn picture and the game stands still: no frame runs, its
+    // sounds are held where they are, taps and keys on the picture are not the game's. True
+    // while the window is upright.
+    bool standUpright(Engine& engine) {
+        const SDL_Point size = outputSize();
+        if (!isUpright(size.x, size.y)) {
+            if (upright) {
+                upright = false;
+                if (sound) sound->hold(false);
+                engine.restartClock();  // the time it stood upright is not the game's
+                wholeAgain = true;
+                engine.traceLine("window", nullptr, "playing again");
+            }
+            return false;
+        }
+        bool redraw = !upright || resizedSinceArea();
+        if (resizedSinceArea()) updateArea(&engine);  // says the new size
+        for (SDL_Event e; SDL_PollEvent(&e);) {
+            if (e.type == SDL_QUIT) engine.quit();
+            if (e.type != SDL_WINDOWEVENT) continue;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.quit();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setFocus(false);
+            redraw = true;  // shown again, resized: the picture again
+        }
+        if (redraw && !engine.quitRequested()) {
+            turn->draw(size.x, size.y);
+            ++drawn;
+        }
+        if (!upright) {
+            upright = true;
+            if (sound) sound->hold(true);
+            engine.traceLine("window", nullptr, "upright: asks to turn the screen");
+        }
+        return true;
+    }
 
     ContentFolder content;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Drawing> drawing;
+    std::unique_ptr<TurnScreen> turn;
+    bool upright = false;     // the turn picture shows
+    bool wholeAgain = false;  // the picture is drawn whole at the next frame
     std::unique_ptr<Sound> sound;
     InputPump input;
     std::unique_ptr<DesktopSystem> ownSystem;
@@ -210,6 +252,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     impl->drawing = std::make_unique<Drawing>(impl->renderer, impl->content);
+    impl->turn = std::make_unique<TurnScreen>(impl->renderer, impl->content);
     impl->ownSystem = std::make_unique<DesktopSystem>();
     impl->system = impl->ownSystem.get();
     impl->updateArea(nullptr);
@@ -256,12 +299,18 @@ void Window::run(Engine& engine, const LoopOptions& o) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
     while (!engine.quitRequested() && engine.frameTime() + kEpsilon < o.timeLimit) {
+        if (w.standUpright(engine)) {
+            if (!engine.quitRequested())
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(kIdleHeartbeat * 1000));
+            continue;
+        }
         FrameStat stat;
         const auto began = Clock::now();
         engine.frame();
         stat.update = since(began);
         // Or resized with its event still held: drawn whole at its new size all the same.
-        const bool windowChanged = w.input.windowChanged() || w.resizedSinceArea();
+        const bool windowChanged =
+            w.input.windowChanged() || w.resizedSinceArea() || std::exchange(w.wholeAgain, false);
         if (windowChanged) w.updateArea(&engine);
         w.system->reapOpeners();
         const auto syncing = Clock::now();

@@ -39,7 +39,7 @@ struct FrameStats {
 class PageClock final : public Clock {
 public:
     double frameDelta() override;
-    void restart() { started_ = false; }
+    void restart() override { started_ = false; }
 
 private:
     bool started_ = false;

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,7 +101,7 @@ TEST(PuzzleScenes, TheAppleTutorialAndTheTreeTakeOnlyTheirOwnApples) {
 }
 
 // The size of each sprite of content/art.tsv in world units (100 pixels a unit); a word's
-// picture is 260 pixels square.
+// picture is 260 pixels square, a letter 200.
 std::map<std::string, Vec2> artSizes() {
     std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/content/art.tsv");
     std::map<std::string, Vec2> sizes;
@@ -115,6 +118,20 @@ std::map<std::string, Vec2> artSizes() {
     return sizes;
 }
 
+// The size of a sprite's picture as the content build drew it, from its PNG header, in world
+// units; none when it is not there.
+std::optional<Vec2> builtSize(const std::string& sprite) {
+    const auto file = std::filesystem::path(ZORANO_CONTENT_DIR) / "sprites" / (sprite + ".png");
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    if (sprite.empty() || !in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+    auto number = [&](int at) {
+        return static_cast<float>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
+                                  header[at + 3]);
+    };
+    return Vec2{number(16) / 100, number(20) / 100};
+}
+
 // Where a thing is drawn, in world units: a sprite or rig picture round its object, a UI
 // element by its box on the canvas (1080 units are the camera's 10).
 Rect drawnBox(Game& game, const std::string& path) {
@@ -127,8 +144,13 @@ Rect drawnBox(Game& game, const std::string& path) {
     std::string sprite;
     if (auto* s = o.get<SpriteRenderer>()) sprite = s->sprite();
     if (auto* rig = o.get<Rig>(); rig && sprite.empty()) sprite = rig->sprite();
-    Vec2 size = sprite.ends_with("-picture") ? Vec2{2.6f, 2.6f} : Vec2{1, 1};
+    Vec2 size = sprite.ends_with("-picture")    ? Vec2{2.6f, 2.6f}
+                : sprite.starts_with("letter-") ? Vec2{2, 2}  // a lesson's letter: 200 pixels
+                                                : Vec2{1, 1};
     if (auto it = sizes.find(sprite); it != sizes.end()) size = it->second;
+    if (auto built = builtSize(sprite)) size = *built;
+    const Vec3 scale = o.transform().lossyScale();
+    size = {size.x * std::abs(scale.x), size.y * std::abs(scale.y)};
     const Vec3 at = o.transform().position();
     return {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
 }
@@ -173,6 +195,111 @@ TEST(PuzzleScenes, AtTheEndTheStarsAndTheWayOnCoverNothing) {
         // Each end thing clear of the other.
         if (c.ends.size() == 2) {
             EXPECT_FALSE(overlap(drawnBox(game, c.ends[0]), drawnBox(game, c.ends[1])));
+        }
+    }
+}
+
+// Every lesson's two wins, the word's and the sentence's, and the sentence game's: the coins,
+// the stars and the parrot each stand clear of the others and of the letter, the picture, the
+// dogs and the buttons.
+TEST(PuzzleScenes, AtEveryLessonWinTheCoinsStarsAndParrotCoverNothing) {
+    std::vector<std::string> lessons;  // and their scripts that solve them
+    for (const auto& entry : std::filesystem::directory_iterator(Game().scenesDir())) {
+        const std::string name = entry.path().stem().string();
+        if (name.starts_with("L") && entry.path().extension() == ".json") lessons.push_back(name);
+    }
+    ASSERT_GE(lessons.size(), 9u);
+    lessons.push_back("sentence");
+    const std::vector<std::string> win = {"coins", "stars", "toot"};
+    const std::vector<std::string> others = {"letter",         "picture",      "dogs/runner",
+                                             "dogs/surprised", "dogs/pointer", "next",
+                                             "fast1",          "fast2",        "Canvas/home"};
+    for (const std::string& lesson : lessons) {
+        SCOPED_TRACE(lesson);
+        Game game;
+        game.loadScene(lesson);
+        auto path = game.scenesDir() / (lesson + (lesson == "sentence" ? ".run" : ".solve.run"));
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path;
+        std::stringstream text;
+        text << in.rdbuf();
+        const RunScript script = parseRunScript(text.str(), path.string());
+        // The wins come 1.5 s after the last letter and the last card are placed, and the
+        // coins stay 4 s: each is looked at 3 s after its last drag.
+        double lettersDone = 0, cardsDone = 0;
+        for (const ScriptAction& a : script.actions) {
+            if (a.kind != ScriptAction::Kind::drag) continue;
+            (a.point.y > -3.3f ? lettersDone : cardsDone) = a.at + a.seconds;
+        }
+        ScriptPlayer player(script);
+        game.engine().setInputPump([&] { player.pump(game.engine()); });
+        std::vector<double> wins = {cardsDone + 3};
+        if (lettersDone > 0) wins.insert(wins.begin(), lettersDone + 3);
+        for (double at : wins) {
+            game.advanceTo(at);
+            for (const std::string& shown : win)
+                ASSERT_TRUE(game.shown(shown)) << shown << " at " << at;
+            for (std::size_t i = 0; i < win.size(); ++i) {
+                for (std::size_t j = i + 1; j < win.size(); ++j) {
+                    EXPECT_FALSE(overlap(drawnBox(game, win[i]), drawnBox(game, win[j])))
+                        << win[i] << " covers " << win[j] << " at " << at;
+                }
+                for (const std::string& other : others) {
+                    const GameObject* o = game.engine().findPath(other);
+                    if (!o || !o->activeInHierarchy()) continue;
+                    EXPECT_FALSE(overlap(drawnBox(game, win[i]), drawnBox(game, other)))
+                        << win[i] << " covers " << other << " at " << at;
+                }
+            }
+        }
+        game.engine().setInputPump({});
+    }
+}
+
+// A word card put on its place covers the place's box exactly: the same size, the same centre,
+// in the sentence game and in the lessons' sentences of two, three and four words.
+TEST(PuzzleScenes, APlacedSentenceCardCoversItsBoxExactly) {
+    struct Case {
+        const char* scene;
+        const char* script;  // that places every card
+        const char* cards;   // the cards' parent, and their places' (the same names)
+        const char* places;
+        double seconds;  // of play, every card placed
+    };
+    const Case cases[] = {{"sentence", "sentence.run", "cards", "sentence", 6},
+                          {"L1", "L1.solve.run", "sentence/cards", "sentence/places", 17.5},
+                          {"L2", "L2.solve.run", "sentence/cards", "sentence/places", 60},
+                          {"L5-5", "L5-5.solve.run", "sentence/cards", "sentence/places", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Game game;
+        game.loadScene(c.scene);
+        auto path = game.scenesDir() / c.script;
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path;
+        std::stringstream text;
+        text << in.rdbuf();
+        const RunScript script = parseRunScript(text.str(), path.string());
+        ScriptPlayer player(script);
+        game.engine().setInputPump([&] { player.pump(game.engine()); });
+        // Until the last card is placed (a lesson's way on then opens the next scene).
+        const auto& cards = game.object(c.cards).children();
+        ASSERT_GE(cards.size(), 2u);
+        const std::string last = std::string(c.cards) + "/" + cards.back()->name();
+        for (int frame = 0; frame < c.seconds * 60 && game.traced("snap " + last).empty(); ++frame)
+            game.frames(1);
+        game.frames(60);  // a dropped card's own motion ends
+        game.engine().setInputPump({});
+        for (const GameObject* card : game.object(c.cards).children()) {
+            const std::string name = card->name();
+            SCOPED_TRACE(name);
+            ASSERT_FALSE(game.traced(std::string("snap ") + c.cards + "/" + name).empty());
+            const Rect drawn = drawnBox(game, std::string(c.cards) + "/" + name);
+            const Rect box = drawnBox(game, std::string(c.places) + "/" + name);
+            EXPECT_FLOAT_EQ(drawn.x, box.x);
+            EXPECT_FLOAT_EQ(drawn.y, box.y);
+            EXPECT_FLOAT_EQ(drawn.width, box.width);
+            EXPECT_FLOAT_EQ(drawn.height, box.height);
         }
     }
 }

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "lessons/poem_player.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "tests/support/harness.h"
 
 namespace zorano::testing {
@@ -96,6 +101,70 @@ TEST_F(PoemPlayerTest, EachLineIsSaidWithItsFivePictures) {
     game.advanceTo(origin + recitationEnd() + 0.05);
     EXPECT_TRUE(game.shown("Canvas/play"));
     EXPECT_EQ(shownIllustrations(sequencer), "");
+}
+
+// content/poem.tsv: for each of the poem's pictures, its line and the words of the line it shows.
+struct PoemPicture {
+    int line = 0;
+    std::vector<std::string> words;
+};
+std::map<std::string, PoemPicture> poemPictures() {
+    std::ifstream in(std::string(ZORANO_SOURCE_DIR) + "/content/poem.tsv");
+    std::map<std::string, PoemPicture> table;
+    std::string line;
+    while (std::getline(in, line) && (line.empty() || line[0] == '#')) {
+    }  // the header
+    while (std::getline(in, line)) {
+        std::stringstream cells(line);
+        std::string picture, number, words;
+        std::getline(cells, picture, '\t');
+        std::getline(cells, number, '\t');
+        std::getline(cells, words, '\t');
+        PoemPicture& row = table[picture];
+        row.line = std::stoi(number);
+        std::stringstream each(words);
+        for (std::string word; each >> word;) row.words.push_back(word);
+    }
+    return table;
+}
+
+// What the poem shows fits what it says: every picture shown while a line is said is one of
+// that line's pictures in content/poem.tsv, and shows words of that line as it stands on the
+// screen. Before play, and after the poem, its first picture waits where the pictures come.
+TEST_F(PoemPlayerTest, EachPictureShowsWordsOfTheLineItComesWith) {
+    const auto table = poemPictures();
+    ASSERT_EQ(table.size(), 20u);
+    auto& sequencer = game.get<mypoemplayer>("sequencer");
+    game.frames(2);
+    const std::string cover = game.get<Image>("Canvas/play/cover").sprite();
+    ASSERT_TRUE(table.count(cover)) << cover;
+    EXPECT_EQ(table.at(cover).line, 1);
+    EXPECT_TRUE(game.shown("Canvas/play/cover"));
+    const double origin = game.now();
+    game.click("Canvas/play/cover");  // the picture starts the poem too
+    EXPECT_TRUE(reciter().reciting());
+    EXPECT_FALSE(game.shown("Canvas/play/cover"));
+    std::map<GameObject*, double> cameAt;  // each picture, when it first showed
+    while (game.now() < origin + recitationEnd() + 0.1) {
+        game.frames(1);
+        for (GameObject* o : sequencer.poemLetter)
+            if (o->activeInHierarchy() && !cameAt.count(o)) cameAt[o] = game.now() - origin;
+    }
+    for (auto [o, at] : cameAt) {
+        // The line said then: the last whose voice starts by then (within a frame).
+        int k = 0;
+        while (k + 1 < 4 && reciter().lineTimes[k + 1] <= at + 1.0 / 60) ++k;
+        const std::string said = game.get<Text>("Canvas/text/line" + std::to_string(k + 1)).text();
+        const std::string sprite = o->get<SpriteRenderer>()->sprite();
+        SCOPED_TRACE(sprite + " at " + std::to_string(at));
+        ASSERT_TRUE(table.count(sprite)) << "not in content/poem.tsv";
+        EXPECT_EQ(table.at(sprite).line, k + 1);
+        for (const std::string& word : table.at(sprite).words)
+            EXPECT_NE((" " + said + " ").find(" " + word + " "), std::string::npos)
+                << word << " is not a word of «" << said << "»";
+    }
+    EXPECT_EQ(cameAt.size(), 20u) << "each picture came";
+    EXPECT_TRUE(game.shown("Canvas/play/cover")) << "the poem over";
 }
 
 TEST_F(PoemPlayerTest, PauseStopsTheVoiceAndThePicturesAndPlayStartsThemAgainFromTheTop) {

@@ -13,6 +13,7 @@
 
 #include "platform/data_folder.h"
 #include "platform/file_flag_store.h"
+#include "platform/sdl/turn_screen.h"
 #include "platform/sqlite_preferences.h"
 #include "tests/support/harness.h"
 #include "tests/window/x_session.h"
@@ -557,6 +558,83 @@ TEST_F(WindowTest, AResizedWindowKeepsTheLetterboxAtEverySize) {
         })) << width
             << "x" << height;
     }
+    display.close(w);
+    EXPECT_EQ(game.wait(), 0) << game.trace();
+}
+
+// Held upright (taller than wide), the window asks to turn it: the turn picture and its words
+// fill it, and the game stands still under it: no frame runs (its clock waits), taps on the
+// picture are not the game's. Turned back, the lesson goes on where it was and takes taps again.
+TEST(WindowUpright, TheWindowAsksToTurnTheScreenAndTheLessonWaitsUnderIt) {
+    PrivateDisplay display(1400, 1900);  // room for 1280x720 and 720x1280 from one corner
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start (scripts/setup.sh installs it)";
+    TempFolder temp, data;
+    const fs::path content = ZORANO_CONTENT_DIR;
+    ASSERT_TRUE(fs::exists(content / "sprites" / "turn-caption.png")) << "the content build";
+    ZoranoProcess game(display,
+                       {"--window", "--scenes", (fs::path(ZORANO_SOURCE_DIR) / "scenes").string(),
+                        "--first", "L1", "--data", data.path().string(), "--content",
+                        content.string(), "--no-network", "--size", "1280x720"},
+                       temp.path() / "trace.txt");
+    unsigned long w = 0;
+    ASSERT_TRUE(waitFor([&] { return (w = display.findWindow("Zorano")) != 0; })) << game.trace();
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("window - size 1280x720"); })) << game.trace();
+    const auto [left, top] = display.windowOrigin(w);
+    auto tap = [&](int x, int y) {
+        display.pointerTo(left + x, top + y);
+        display.button(true);
+        display.button(false);
+    };
+
+    ASSERT_TRUE(resizeAndConfirm(display, game, w, 720, 1280)) << game.trace();
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("window - upright: asks to turn the screen"); }))
+        << game.trace();
+    // The words on their card, on the page's green.
+    const SDL_Rect words = sdl::TurnScreen::captionBox(720, 1280);
+    auto green = [&](int x, int y) {
+        auto p = display.pixel(left + x, top + y);
+        return std::abs(p.r - 0x1d) < 8 && std::abs(p.g - 0x7a) < 8 && std::abs(p.b - 0x3f) < 8;
+    };
+    EXPECT_TRUE(waitFor([&] { return green(10, 10) && green(700, 1270); }));
+    int white = 0, ink = 0;
+    for (int x = words.x + words.w / 8; x < words.x + words.w * 7 / 8; ++x) {
+        auto p = display.pixel(left + x, top + words.y + words.h / 2);
+        if (p.r > 230 && p.g > 230 && p.b > 230) ++white;
+        if (p.r < 110 && p.g < 110 && p.b < 110) ++ink;
+    }
+    EXPECT_GT(white, words.w / 8) << "the card";
+    EXPECT_GT(ink, 20) << "its words";
+    // Taps where the letter and the picture stood in the thin band of the game: nobody hears
+    // them. Another upright size after them: once it is drawn, they have come and gone.
+    tap(125, 494);
+    tap(360, 502);
+    ASSERT_TRUE(resizeAndConfirm(display, game, w, 700, 1200)) << game.trace();
+
+    ASSERT_TRUE(resizeAndConfirm(display, game, w, 1280, 720)) << game.trace();
+    ASSERT_TRUE(waitFor([&] { return game.traceHas("window - playing again"); })) << game.trace();
+    // Everything traced while upright carries the one game time: no frame ran.
+    std::istringstream lines(game.trace());
+    std::optional<double> upright, turnedBack;
+    bool between = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (upright && !between && !turnedBack && line.ends_with(" window - size 1280x720"))
+            turnedBack = std::stod(line);
+        if (line.find("window - upright") != std::string::npos)
+            upright = std::stod(line), between = true;
+        if (!between || line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])))
+            continue;
+        SCOPED_TRACE(line);
+        EXPECT_DOUBLE_EQ(std::stod(line), *upright);
+        EXPECT_EQ(line.find("pointer"), std::string::npos);
+        if (line.find("window - playing again") != std::string::npos) between = false;
+    }
+    // The time it stood upright is not the game's: the lesson goes on from where it stood (the
+    // first frame after it draws the new size).
+    ASSERT_TRUE(turnedBack && upright) << game.trace();
+    EXPECT_LT(*turnedBack - *upright, 0.1);
+    // Sideways again, the lesson takes taps: the picture says its word.
+    tap(640, 115);
+    EXPECT_TRUE(waitFor([&] { return game.traceHas("pointer-down picture"); })) << game.trace();
     display.close(w);
     EXPECT_EQ(game.wait(), 0) << game.trace();
 }

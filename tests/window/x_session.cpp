@@ -159,6 +159,13 @@ std::pair<int, int> PrivateDisplay::windowSize(unsigned long window) const {
     return {a.width, a.height};
 }
 
+std::pair<int, int> PrivateDisplay::windowOrigin(unsigned long window) const {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
 void PrivateDisplay::close(unsigned long window) {
     XEvent e;
     std::memset(&e, 0, sizeof e);

@@ -46,6 +46,7 @@ public:
     void resize(unsigned long window, int width, int height);
     void close(unsigned long window);  // as a window manager's close button does
     std::pair<int, int> windowSize(unsigned long window) const;
+    std::pair<int, int> windowOrigin(unsigned long window) const;  // its top left on the screen
 
 private:
     pid_t server_ = -1;
