@@ -10,6 +10,7 @@
 #include "online/solar_hijri.h"
 #include "online/user_box_manager.h"
 #include "platform/animator.h"
+#include "platform/rtl_text.h"
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -175,7 +176,7 @@ void leaderBoardManager::openCoinBox() {
     score = engine().prefs().getInt("coins");
     scoreTimer = coinCounterStep(score);
     displayScore = 0;
-    if (scoreUI) scoreUI->setText("0");
+    if (scoreUI) scoreUI->setText(persianDigits("0"));
     // One counter at a time: opening the box again restarts it rather than adding a second.
     ++counterGeneration_;
     counterRunning_ = false;
@@ -336,7 +337,7 @@ void leaderBoardManager::takeServerScore(int coins) {
     score = coins;
     if (displayScore > score) {
         displayScore = score;
-        if (scoreUI) scoreUI->setText(std::to_string(displayScore));
+        if (scoreUI) scoreUI->setText(persianDigits(std::to_string(displayScore)));
     }
     if (!counterRunning_ && score > 0) {
         scoreTimer = coinCounterStep(score);
@@ -384,7 +385,7 @@ Task leaderBoardManager::ScoreUpdater(unsigned generation) {
     // counter stops (and asks for no more frames); a higher score starts it again.
     while (generation == counterGeneration_ && displayScore < score) {
         ++displayScore;
-        if (scoreUI) scoreUI->setText(std::to_string(displayScore));
+        if (scoreUI) scoreUI->setText(persianDigits(std::to_string(displayScore)));
         co_await seconds(scoreTimer);
     }
     if (generation == counterGeneration_) counterRunning_ = false;

@@ -231,7 +231,7 @@ TEST_F(LeaderBoard, TheServersScoreReplacesTheCoinsInBothModes) {
         EXPECT_EQ(game.prefs().getInt("coins"), std::stoi(c.server));
         game.advance(2);
         const char* counter = c.sync ? "coins" : "Canvas/coins";
-        EXPECT_EQ(game.get<Text>(counter).text(), c.server);
+        EXPECT_EQ(game.get<Text>(counter).text(), persianDigits(c.server));  // as a child reads
         if (c.sync) {
             EXPECT_FALSE(game.shown("hint"));  // a profile is stored
             // The menu's counter reads only the child's score: nothing of the board is applied.
@@ -330,10 +330,10 @@ TEST_F(LeaderBoard, TheCoinCounterStepsAtMostOncePerFrame) {
         // The counter shows 0, then takes its first step at once.
         EXPECT_EQ(sync.displayScore, 1);
         game.frames(10);
-        EXPECT_EQ(game.get<Text>("coins").text(), "11");
+        EXPECT_EQ(game.get<Text>("coins").text(), "۱۱");
         game.frames(c.coins);
         EXPECT_EQ(sync.displayScore, c.coins);
-        EXPECT_EQ(game.get<Text>("coins").text(), std::to_string(c.coins));
+        EXPECT_EQ(game.get<Text>("coins").text(), persianDigits(std::to_string(c.coins)));
         // At the count the counter stops: a still menu asks for no more frames.
         game.frames(2);
         EXPECT_EQ(game.engine().nextTimedStep(), std::numeric_limits<double>::infinity());
@@ -343,16 +343,16 @@ TEST_F(LeaderBoard, TheCoinCounterStepsAtMostOncePerFrame) {
     game.load(kSyncScene);
     game.frames(20);
     game.get<leaderBoardManager>("sync").openCoinBox();
-    EXPECT_EQ(game.get<Text>("coins").text(), "1");
+    EXPECT_EQ(game.get<Text>("coins").text(), "۱");
     game.frames(10);
-    EXPECT_EQ(game.get<Text>("coins").text(), "11");
+    EXPECT_EQ(game.get<Text>("coins").text(), "۱۱");
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST_F(LeaderBoard, NoCoinsShowZeroAndStartNoCounter) {
     game.load(kSyncScene);
     game.frames(30);
-    EXPECT_EQ(game.get<Text>("coins").text(), "0");
+    EXPECT_EQ(game.get<Text>("coins").text(), "۰");
     EXPECT_TRUE(game.shown("hint"));  // no profile: the hint shows
     EXPECT_EQ(game.engine().sequences().live(), 0u);
 }
@@ -437,7 +437,7 @@ TEST_F(LeaderBoard, NoServiceAtAllStillOpensTheBoard) {
     EXPECT_EQ(game.prefs().getInt("coins"), 12);
     EXPECT_TRUE(game.shown("Canvas/thisUser"));
     EXPECT_EQ(state(kRows[3]), "GoToGreen4");
-    EXPECT_EQ(game.get<Text>("Canvas/coins").text(), "12");
+    EXPECT_EQ(game.get<Text>("Canvas/coins").text(), "۱۲");
 }
 
 // The menu's leaderboard button: the board with a profile, the profile panel without one, and
