@@ -340,9 +340,8 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                 textBox = {box.x + box.w / 2, box.y + box.h / 2, 0, 0};
             }
             const int px = drawlimits::fontPixels(text->fontSize() * unit * pose.scale);
-            addText(out, text->font(), px,
-                    text->rightToLeft() ? shapedForDisplay(text->text()) : text->text(), textBox,
-                    text->alignment(), text->wrap(), ink, false);
+            addText(out, text->font(), px, text->text(), textBox, text->alignment(), text->wrap(),
+                    ink, false, text->rightToLeft());
         }
         if (button && button->isActiveAndEnabled() && button->interactable())
             targets.push_back({UiTarget::Kind::button, button->id(), box.x, box.y, box.w, box.h});

@@ -113,8 +113,11 @@ private:
     // every letter of it when that one lacks some (a Latin word in a Persian-only font).
     std::string fileFor(const std::string& name, int px, const std::string& text);
     // Adds a text item; `box` is in window pixels (w 0: centred on x, no wrapping).
+    // `logical`: `text` is in logical order, to shape for display (and to break into lines
+    // first when it wraps).
     void addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
-                 SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world);
+                 SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world,
+                 bool logical = false);
     void addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const std::string& label,
                         float alpha, bool world);
     void evictTexts();
@@ -122,8 +125,11 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* brush_ = nullptr;  // the round brush of ink (ink_drawing.h)
     const ContentFolder& content_;
-    std::unordered_map<std::string, Texture> pictures_;       // by file; null texture: unreadable
-    std::unordered_map<std::string, Texture> texts_;          // by cache key
+    std::unordered_map<std::string, Texture> pictures_;  // by file; null texture: unreadable
+    std::unordered_map<std::string, Texture> texts_;     // by cache key
+    // The lines of wrapped logical-order texts, shaped, by font, size, width and text.
+    std::unordered_map<std::string, std::string> laidOut_;
+    static constexpr std::size_t kKeptLayouts = 256;
     std::unordered_map<std::string, SDL_Point> headerSizes_;  // of pictures not loaded yet
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)

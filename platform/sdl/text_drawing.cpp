@@ -60,7 +60,89 @@ std::string withoutLigatures(const std::string& text) {
     });
     return out;
 }
+// The width in pixels of logical-order `line` shaped, as the font draws it.
+int shownWidth(TTF_Font* font, std::string_view line) {
+    int w = 0;
+    if (TTF_SizeUTF8(font, withoutLigatures(displayOrder(line)).c_str(), &w, nullptr) != 0)
+        return 0;
+    return w;
+}
+
+// Where the code points of UTF-8 `text` start, and its size last.
+std::vector<std::size_t> codepointStarts(std::string_view text) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) at.push_back(i);
+    at.push_back(text.size());
+    return at;
+}
+
+// The code points a line's first letter takes: 2 after the joiner a break leaves.
+std::size_t firstLetters(std::string_view line) {
+    return line.starts_with("\u200D") ? 2 : 1;
+}
+
+// A word wider than `width`: its longest first part that fits (one letter at least) and the
+// rest, joined across the break by zero-width joiners where the letters join.
+std::pair<std::string, std::string> brokenWord(TTF_Font* font, std::string_view word, int width) {
+    const std::vector<std::size_t> at = codepointStarts(word);
+    const std::size_t letters = at.size() - 1;
+    std::size_t fit = firstLetters(word);  // letters that fit, found by halving
+    for (std::size_t lo = fit + 1, hi = letters - 1; lo <= hi;) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (shownWidth(font, word.substr(0, at[mid])) <= width)
+            fit = mid, lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    std::string head(word.substr(0, at[fit])), tail(word.substr(at[fit]));
+    bool joins = false;
+    forEachCodepoint(head, [&](std::uint32_t cp, std::string_view) { joins = joinsToNext(cp); });
+    if (joins) {
+        head += "\u200D";
+        tail = "\u200D" + tail;
+    }
+    return {std::move(head), std::move(tail)};
+}
 }  // namespace
+
+std::vector<std::string> fittedLines(TTF_Font* font, std::string_view text, int width,
+                                     std::size_t most) {
+    std::vector<std::string> lines;
+    auto add = [&](const std::string& line) {  // false once there are enough
+        lines.push_back(displayOrder(line));
+        return lines.size() < most;
+    };
+    for (std::size_t start = 0;;) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view paragraph = text.substr(start, end - start);
+        std::string line;
+        bool any = false;  // the line has a word
+        for (std::size_t from = 0;;) {
+            std::size_t to = paragraph.find(' ', from);
+            if (to == std::string_view::npos) to = paragraph.size();
+            const std::string_view word = paragraph.substr(from, to - from);
+            if (std::string longer = line + " " + std::string(word);
+                any && shownWidth(font, longer) <= width) {
+                line = std::move(longer);
+            } else {
+                if (any && !add(line)) return lines;
+                line = word, any = true;
+                while (codepointCount(line) > firstLetters(line) &&
+                       shownWidth(font, line) > width) {
+                    auto [head, tail] = brokenWord(font, line, width);
+                    if (!add(head)) return lines;
+                    line = std::move(tail);
+                }
+            }
+            if (to >= paragraph.size()) break;
+            from = to + 1;
+        }
+        if (!add(line) || end >= text.size()) return lines;
+        start = end + 1;
+    }
+}
 
 std::string shapedForDisplay(std::string_view logical) {
     return displayOrder(drawlimits::firstCodepoints(logical, 2 * drawlimits::kLongestText));
@@ -136,7 +218,8 @@ std::string Drawing::fileFor(const std::string& name, int px, const std::string&
 }
 
 void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& whole,
-                      SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world) {
+                      SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world,
+                      bool logical) {
     if (whole.empty() || px <= 0) return;
     if (!font(fontName, px)) return;
     // The text's budget: lines that break no wider than a few game areas, and no more than the
@@ -144,11 +227,36 @@ void Drawing::addText(DrawList& out, const std::string& fontName, int px, const 
     const int wrapWidth =
         wrap && box.w >= 1 ? std::min(drawlimits::pixels(box.w), 4 * std::max(area_.w, 1)) : 0;
     const drawlimits::TextBudget budget = drawlimits::textBudget(px, area_.w, area_.h);
+    // Logical-order text that wraps is broken into lines first and each line shaped on its own,
+    // so that its lines read top to bottom (once per text and box: the lines are kept).
+    const bool laidOut = logical && wrapWidth > 0;
+    std::string shown;
+    if (laidOut) {
+        const std::string_view kept =
+            drawlimits::firstCodepoints(whole, 2 * drawlimits::kLongestText);
+        const std::string lineKey = fontName + "|" + std::to_string(px) + "|" +
+                                    std::to_string(wrapWidth) + "|" + std::to_string(budget.lines) +
+                                    "|" + std::string(kept);
+        auto [lines, fresh] = laidOut_.try_emplace(lineKey);
+        if (fresh) {
+            if (laidOut_.size() > kKeptLayouts) {  // a text that changes every frame: start over
+                laidOut_.clear();
+                lines = laidOut_.try_emplace(lineKey).first;
+            }
+            TTF_Font* f = fontFile(fileFor(fontName, px, withoutLigatures(displayOrder(kept))), px);
+            for (const std::string& line :
+                 f ? fittedLines(f, kept, wrapWidth, budget.lines + 1) : std::vector<std::string>{})
+                lines->second += (lines->second.empty() ? "" : "\n") + line;
+        }
+        shown = lines->second;
+    } else {
+        shown = logical ? shapedForDisplay(whole) : whole;
+    }
     const std::string stored = drawlimits::cutText(
-        whole, budget.codepoints, budget.lines, wrapWidth > 0 ? budget.codepoints : budget.columns);
+        shown, budget.codepoints, budget.lines, wrapWidth > 0 ? budget.codepoints : budget.columns);
     std::string key = fontName + "|" + std::to_string(px) + "|" +
-                      std::to_string(static_cast<int>(align)) + "|" + std::to_string(wrapWidth) +
-                      "|" + stored;
+                      std::to_string(static_cast<int>(align)) + "|" + (laidOut ? "lines " : "") +
+                      std::to_string(wrapWidth) + "|" + stored;
     auto [it, fresh] = texts_.try_emplace(key);
     if (fresh) {  // the font for its letters and the lam-alef guard, once per text
         const std::string text = withoutLigatures(stored);
@@ -157,9 +265,9 @@ void Drawing::addText(DrawList& out, const std::string& fontName, int px, const 
             TTF_SetFontWrappedAlign(f, align == TextAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                                        : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_CENTER);
-        if (SDL_Surface* s =
-                f ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), {255, 255, 255, 255}, wrapWidth)
-                  : nullptr) {
+        if (SDL_Surface* s = f ? TTF_RenderUTF8_Blended_Wrapped(
+                                     f, text.c_str(), {255, 255, 255, 255}, laidOut ? 0 : wrapWidth)
+                               : nullptr) {
             it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0};
             it->second.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
             SDL_FreeSurface(s);
