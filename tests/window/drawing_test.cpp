@@ -535,20 +535,32 @@ protected:
 // top of `at`, and how much of the line's ink it matches there.
 std::pair<int, double> bestRow(const Ink& para, const sdl::DrawItem& at, const Ink& line,
                                const sdl::DrawItem& lineAt) {
-    int best = -1;
-    double score = 0;
     const int x0 = static_cast<int>(lineAt.x), y0 = static_cast<int>(lineAt.y);
     const int lw = static_cast<int>(lineAt.w), lh = static_cast<int>(lineAt.h);
-    for (int dy = 0; dy + lh <= static_cast<int>(at.h) + 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
-            int ink = 0, same = 0;
-            for (int y = 0; y < lh; ++y)
-                for (int x = 0; x < lw; ++x) {
-                    const bool a = line.at(x0 + x, y0 + y);
-                    const bool b = para.at(x0 + x + dx, static_cast<int>(at.y) + dy + y);
-                    ink += a || b;
-                    same += a && b;
-                }
+    std::vector<std::pair<int, int>> lineInk;
+    for (int y = 0; y < lh; ++y)
+        for (int x = 0; x < lw; ++x)
+            if (line.at(x0 + x, y0 + y)) lineInk.emplace_back(x, y);
+    // The paragraph's ink summed from the corner of the part searched, to count it in a window.
+    const int left = x0 - 2, top = static_cast<int>(at.y), w = lw + 5,
+              h = static_cast<int>(at.h) + 3;
+    std::vector<int> sum(static_cast<std::size_t>(w + 1) * (h + 1), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sum[(y + 1) * (w + 1) + x + 1] = para.at(left + x, top + y) + sum[y * (w + 1) + x + 1] +
+                                             sum[(y + 1) * (w + 1) + x] - sum[y * (w + 1) + x];
+    auto inkIn = [&](int x, int y) {  // in the line's window at (x, y) of the part searched
+        const int x1 = std::min(x + lw, w), y1 = std::min(y + lh, h);
+        return sum[y1 * (w + 1) + x1] - sum[y * (w + 1) + x1] - sum[y1 * (w + 1) + x] +
+               sum[y * (w + 1) + x];
+    };
+    int best = -1;
+    double score = 0;
+    for (int dy = 0; dy + lh <= h; ++dy)
+        for (int dx = 0; dx <= 4; ++dx) {
+            int same = 0;
+            for (const auto& [x, y] : lineInk) same += para.at(left + dx + x, top + dy + y);
+            const int ink = static_cast<int>(lineInk.size()) + inkIn(dx, dy) - same;
             const double s = ink ? static_cast<double>(same) / ink : 0;
             if (s > score) score = s, best = dy;
         }
