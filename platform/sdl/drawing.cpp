@@ -320,8 +320,9 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
             // What the child types is in logical order: shaped and ordered for display.
             std::string shown = shapedForDisplay(field->text());
             if (focused) shown = "|" + shown;  // the caret, where the next letter goes (the left)
+            // Longer than the field, it shows its left part: the caret and the last letters.
             addText(out, text ? text->font() : "", px, shown, box, TextAlign::right, false, kInk,
-                    false);
+                    false, false, /*keepLeft=*/true);
             // A text on the field's object is its hint, greyed, while nothing is typed.
             if (field->text().empty() && !focused && text && text->enabled() &&
                 !text->text().empty()) {

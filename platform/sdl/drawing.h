@@ -114,10 +114,11 @@ private:
     std::string fileFor(const std::string& name, int px, const std::string& text);
     // Adds a text item; `box` is in window pixels (w 0: centred on x, no wrapping).
     // `logical`: `text` is in logical order, to shape for display (and to break into lines
-    // first when it wraps).
+    // first when it wraps). A line that does not wrap and is wider than its box, set against a
+    // side of it, shows the part on that side; on the left with `keepLeft`.
     void addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
                  SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world,
-                 bool logical = false);
+                 bool logical = false, bool keepLeft = false);
     void addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const std::string& label,
                         float alpha, bool world);
     void evictTexts();

@@ -104,6 +104,18 @@ std::pair<std::string, std::string> brokenWord(TTF_Font* font, std::string_view 
     }
     return {std::move(head), std::move(tail)};
 }
+// The `width` pixels of a rendered line on its left or right (`s` itself when it is no wider);
+// takes `s`.
+SDL_Surface* cutTo(SDL_Surface* s, int width, bool keepLeft) {
+    if (width <= 0 || s->w <= width) return s;
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, width, s->h, 32, s->format->format);
+    if (!part) return s;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_Rect from{keepLeft ? 0 : s->w - width, 0, width, s->h};
+    SDL_BlitSurface(s, &from, part, nullptr);
+    SDL_FreeSurface(s);
+    return part;
+}
 }  // namespace
 
 std::vector<std::string> fittedLines(TTF_Font* font, std::string_view text, int width,
@@ -219,7 +231,7 @@ std::string Drawing::fileFor(const std::string& name, int px, const std::string&
 
 void Drawing::addText(DrawList& out, const std::string& fontName, int px, const std::string& whole,
                       SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world,
-                      bool logical) {
+                      bool logical, bool keepLeft) {
     if (whole.empty() || px <= 0) return;
     if (!font(fontName, px)) return;
     // The text's budget: lines that break no wider than a few game areas, and no more than the
@@ -254,8 +266,15 @@ void Drawing::addText(DrawList& out, const std::string& fontName, int px, const 
     }
     const std::string stored = drawlimits::cutText(
         shown, budget.codepoints, budget.lines, wrapWidth > 0 ? budget.codepoints : budget.columns);
+    // A line that does not wrap, set against a side of its box, shows what fits in the box: the
+    // part on that side (or on the left, where a field's caret is).
+    const int boxWidth =
+        wrapWidth == 0 && box.w >= 1 && align != TextAlign::center ? drawlimits::pixels(box.w) : 0;
+    keepLeft = keepLeft || align == TextAlign::left;
     std::string key = fontName + "|" + std::to_string(px) + "|" +
                       std::to_string(static_cast<int>(align)) + "|" + (laidOut ? "lines " : "") +
+                      (boxWidth > 0 ? "in " + std::to_string(boxWidth) + (keepLeft ? "L " : "R ")
+                                    : std::string()) +
                       std::to_string(wrapWidth) + "|" + stored;
     auto [it, fresh] = texts_.try_emplace(key);
     if (fresh) {  // the font for its letters and the lam-alef guard, once per text
@@ -268,6 +287,7 @@ void Drawing::addText(DrawList& out, const std::string& fontName, int px, const 
         if (SDL_Surface* s = f ? TTF_RenderUTF8_Blended_Wrapped(
                                      f, text.c_str(), {255, 255, 255, 255}, laidOut ? 0 : wrapWidth)
                                : nullptr) {
+            s = cutTo(s, boxWidth, keepLeft);
             it->second = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, 0};
             it->second.bytes = static_cast<std::size_t>(s->w) * s->h * 4;
             SDL_FreeSurface(s);

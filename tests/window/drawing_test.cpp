@@ -624,28 +624,31 @@ TEST_F(WrappedText, AParagraphsLinesReadTopToBottomEachShapedAsTheLineAlone) {
     }
 }
 
-TEST_F(WrappedText, AWrappedTextStaysInsideItsBoxWhateverItsWords) {
+TEST_F(WrappedText, ATextStaysInsideItsBoxWhateverItsWords) {
     struct Case {
         const char* name;
         std::string text;
         int box;  // canvas units
         std::string align;
         int lines;  // at least
+        bool wrap = true;
     };
     std::string longWord;  // one word of 60 joined letters
     for (int i = 0; i < 20; ++i) longWord += "بست";
+    const std::string sentence =
+        "باران می‌بارد و بچه‌ها با چترهای رنگی به خانه "
+        "برمی‌گردند";
     const Case cases[] = {
         {"a word longer than the line, on the right", longWord, 300, "right", 2},
         {"a long word among short ones, centred", "یک " + longWord + " دو", 300, "center", 3},
-        {"many words on the right",
-         "باران می‌بارد و بچه‌ها با چترهای رنگی به خانه "
-         "برمی‌گردند",
-         360, "right", 2},
+        {"many words on the right", sentence, 360, "right", 2},
         {"a box narrower than a letter", "سیب", 4, "right", 3},
+        {"a line that does not wrap, on the right", sentence, 360, "right", 1, false},
+        {"a line that does not wrap, on the left", sentence, 360, "left", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [item, ink] = drawText(c.text, c.box, true, c.align);
+        const auto [item, ink] = drawText(c.text, c.box, c.wrap, c.align);
         const float left = 960 - c.box / 2.0f, right = 960 + c.box / 2.0f;
         const auto [oneLine, lineInk] = drawText("سیب", 1800, false, c.align);
         EXPECT_GE(item.h, c.lines * oneLine.h * 0.9f) << "broken into lines";
@@ -661,7 +664,32 @@ TEST_F(WrappedText, AWrappedTextStaysInsideItsBoxWhateverItsWords) {
             for (int x = 0; x < ink.w; ++x)
                 if ((x < left - 1 || x > right + 1) && ink.at(x, y)) ++outside;
         EXPECT_EQ(outside, 0);
+        if (!c.wrap && c.align == "right") {  // what shows is where it is read from
+            const auto [whole, wholeInk] = drawText(c.text, 1800, false, c.align);
+            const int shift = static_cast<int>(whole.x + whole.w - (item.x + item.w));
+            int differ = 0;
+            for (int y = static_cast<int>(item.y); y < item.y + item.h; ++y)
+                for (int x = static_cast<int>(left); x < right; ++x)
+                    differ += ink.at(x, y) != wholeInk.at(x + shift, y);
+            EXPECT_LT(differ, item.h * c.box / 100) << "the line's right part";
+        }
     }
+}
+
+TEST_F(WrappedText, WhatAChildTypesStaysInsideItsField) {
+    const std::string scene = R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"name": "Canvas", "children": [{"name": "name", "components": [
+        {"type": "InputField"}, {"type": "Layout", "rect": [0, 0, 500, 80]}]}]}]})";
+    std::string typed;
+    for (int i = 0; i < 8; ++i) typed += "زورانوی مهربان ";
+    std::vector<sdl::DrawItem> items;
+    draw(scene, 1920, 1080, &items, nullptr,
+         [&](Engine& e) { e.findPath("Canvas/name")->get<InputField>()->setText(typed); });
+    const auto texts = textItems(items);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_GE(texts[0].x, 960 - 250 - 1);
+    EXPECT_LE(texts[0].x + texts[0].w, 960 + 250 + 1);
 }
 
 TEST_F(DrawingTest, ContentPicturesTakeTheSameDecoderLimitsAsDownloadedOnes) {
