@@ -82,6 +82,11 @@ std::size_t firstLetters(std::string_view line) {
     return line.starts_with("\u200D") ? 2 : 1;
 }
 
+// An Arabic-script vowel mark, drawn on the letter before it.
+bool vowelMark(std::uint32_t cp) {
+    return (cp >= 0x064B && cp <= 0x065F) || cp == 0x0670;
+}
+
 // A word wider than `width`: its longest first part that fits (one letter at least) and the
 // rest, joined across the break by zero-width joiners where the letters join.
 std::pair<std::string, std::string> brokenWord(TTF_Font* font, std::string_view word, int width) {
@@ -95,15 +100,26 @@ std::pair<std::string, std::string> brokenWord(TTF_Font* font, std::string_view 
         else
             hi = mid - 1;
     }
+    // Never between a letter and its vowel marks.
+    auto markAt = [&](std::size_t i) {
+        bool mark = false;
+        forEachCodepoint(std::string(word.substr(at[i], at[i + 1] - at[i])),
+                         [&](std::uint32_t cp, std::string_view) { mark = vowelMark(cp); });
+        return mark;
+    };
+    while (fit > firstLetters(word) && markAt(fit)) --fit;
     std::string head(word.substr(0, at[fit])), tail(word.substr(at[fit]));
     bool joins = false;
-    forEachCodepoint(head, [&](std::uint32_t cp, std::string_view) { joins = joinsToNext(cp); });
+    forEachCodepoint(head, [&](std::uint32_t cp, std::string_view) {
+        if (!vowelMark(cp)) joins = joinsToNext(cp);  // a mark takes its letter's joining
+    });
     if (joins) {
         head += "\u200D";
         tail = "\u200D" + tail;
     }
     return {std::move(head), std::move(tail)};
 }
+
 // The `width` pixels of a rendered line on its left or right (`s` itself when it is no wider);
 // takes `s`.
 SDL_Surface* cutTo(SDL_Surface* s, int width, bool keepLeft) {
