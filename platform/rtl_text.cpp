@@ -118,6 +118,10 @@ std::string displayOrder(std::string_view logicalUtf8) {
     return out;
 }
 
+bool joinsToNext(char32_t letter) {
+    return FRIBIDI_JOINS_LEFT(fribidi_get_joining_type(letter)) != 0;
+}
+
 std::string persianDigits(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);

@@ -18,6 +18,11 @@ namespace zorano {
 // U+FFFD.
 std::string displayOrder(std::string_view logicalUtf8);
 
+// Whether the letter (code point) can join the letter after it in reading order, as a
+// dual-joining Arabic-script letter does (ب can, ا and د cannot): a word broken between two such
+// letters keeps the forms it had whole.
+bool joinsToNext(char32_t letter);
+
 // The text with each Latin digit 0-9 as its Persian digit (U+06F0-U+06F9), for a number a child
 // reads; everything else as given.
 std::string persianDigits(std::string_view text);

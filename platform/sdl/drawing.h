@@ -14,6 +14,12 @@
 // straight to it), texts rendered once per text, font, size, alignment and wrap (their colour
 // is a tint); what a scene leaves behind is released when the next one shows, past a budget
 // of what is kept for speed.
+//
+// Drawing's parts stand in files of their own: the list and its rectangles (draw_list.h), the
+// list built from the scene (drawing.cpp), what changed since the last frame
+// (changed_regions.h), the list onto the window (painting.h), the held pictures and texts
+// (texture_cache.h, picture_decoding.h), texts and fonts (text_drawing.h), the game area
+// (letterbox.h) and ink (ink_drawing.h).
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -30,7 +36,12 @@
 #include <vector>
 
 #include "platform/motion.h"
+#include "platform/sdl/changed_regions.h"
 #include "platform/sdl/content.h"
+#include "platform/sdl/draw_list.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/painting.h"
+#include "platform/sdl/texture_cache.h"
 #include "platform/ui.h"
 
 namespace zorano {
@@ -39,60 +50,10 @@ class Engine;
 
 namespace zorano::sdl {
 
-// The part of the window the game uses: all of it when the window is 16:9 or wider, else a
-// band the full width, 16:9, centred with equal empty bands above and below.
-struct GameArea {
-    int x = 0, y = 0, w = 0, h = 0;  // window pixels, top left origin
-    friend bool operator==(const GameArea&, const GameArea&) = default;
-};
-GameArea letterbox(int windowWidth, int windowHeight);
-
 // How a motion moves its object (platform/motion.h).
 using zorano::knownMotion;
 using zorano::motionPose;
 using zorano::Pose;
-
-struct DrawItem {
-    enum class Kind : std::uint8_t { picture, fill, frame, text, disc };  // disc: ink_drawing.h
-    Kind kind = Kind::fill;
-    std::string key;  // picture: the file; text: the rendered text's cache key
-    float x = 0, y = 0, w = 0, h = 0, angle = 0;
-    std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    bool world = false;  // clipped to the camera's viewport
-    friend bool operator==(const DrawItem&, const DrawItem&) = default;
-};
-
-struct DrawList {
-    GameArea area;
-    int camX = 0, camY = 0, camW = 0, camH = 0;  // the camera's viewport, window pixels
-    std::vector<DrawItem> items;
-    friend bool operator==(const DrawList&, const DrawList&) = default;
-};
-
-// The window pixels an item can touch (its rotated box, a pixel more each way, inside what it is
-// clipped to).
-SDL_Rect itemBounds(const DrawList& list, const DrawItem& item);
-
-// The parts of the window that differ between two pictures: the boxes of the items that came,
-// went or moved, merged where they overlap. None (draw everything) when the area or the camera
-// changed, when items kept their looks but changed their order, or when the changes cover most
-// of the screen anyway.
-std::optional<std::vector<SDL_Rect>> changedRegions(const DrawList& before, const DrawList& after);
-
-// `regions` cut to a window of `width` x `height` pixels; those left with nothing dropped. The
-// display takes no region reaching outside the window.
-std::vector<SDL_Rect> clipToWindow(const std::vector<SDL_Rect>& regions, int width, int height);
-
-// What the last render cost, by part (milliseconds), and how much it drew.
-struct FrameParts {
-    double clear = 0;       // the letterbox bands and the camera's backdrop
-    double background = 0;  // pictures that cover the whole game area
-    double sprites = 0;     // the world's other pictures, fills and placeholders
-    double texts = 0;
-    double ui = 0;    // the canvas's pictures and fills, toasts' and labels' backs
-    int items = 0;    // items drawn (an item in two regions counts twice)
-    long pixels = 0;  // window pixels redrawn
-};
 
 // What the pointer can act on in the UI, topmost last.
 struct UiTarget {
@@ -135,13 +96,6 @@ public:
     std::size_t openFonts() const { return fonts_.size(); }
 
 private:
-    struct Texture {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
-        std::uint64_t used = 0;
-        bool opaque = false;    // no see-through pixel: copied without blending when untinted
-        std::size_t bytes = 0;  // its pixels in memory
-    };
     // A picture's texture, loaded the first time it is asked for (null: unreadable).
     // `drawn`: the size it is drawn at, in window pixels, when known.
     const Texture* picture(const std::filesystem::path& file, SDL_FPoint drawn = {0, 0});
@@ -159,8 +113,12 @@ private:
     // every letter of it when that one lacks some (a Latin word in a Persian-only font).
     std::string fileFor(const std::string& name, int px, const std::string& text);
     // Adds a text item; `box` is in window pixels (w 0: centred on x, no wrapping).
+    // `logical`: `text` is in logical order, to shape for display (and to break into lines
+    // first when it wraps). A line that does not wrap and is wider than its box, set against a
+    // side of it, shows the part on that side; on the left with `keepLeft`.
     void addText(DrawList& out, const std::string& fontName, int px, const std::string& text,
-                 SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world);
+                 SDL_FRect box, TextAlign align, bool wrap, SDL_Color color, bool world,
+                 bool logical = false, bool keepLeft = false);
     void addPlaceholder(DrawList& out, SDL_FRect rect, float angle, const std::string& label,
                         float alpha, bool world);
     void evictTexts();
@@ -168,8 +126,11 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* brush_ = nullptr;  // the round brush of ink (ink_drawing.h)
     const ContentFolder& content_;
-    std::unordered_map<std::string, Texture> pictures_;       // by file; null texture: unreadable
-    std::unordered_map<std::string, Texture> texts_;          // by cache key
+    std::unordered_map<std::string, Texture> pictures_;  // by file; null texture: unreadable
+    std::unordered_map<std::string, Texture> texts_;     // by cache key
+    // The lines of wrapped logical-order texts, shaped, by font, size, width and text.
+    std::unordered_map<std::string, std::string> laidOut_;
+    static constexpr std::size_t kKeptLayouts = 256;
     std::unordered_map<std::string, SDL_Point> headerSizes_;  // of pictures not loaded yet
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file ("" none)

@@ -61,7 +61,8 @@ protected:
     std::vector<std::string> draw(const std::string& scene, int w, int h,
                                   std::vector<sdl::DrawItem>* items = nullptr,
                                   SDL_Color* centre = nullptr,
-                                  const std::function<void(Engine&)>& change = {}) {
+                                  const std::function<void(Engine&)>& change = {},
+                                  SDL_Surface** picture = nullptr) {
         Platform p;
         p.clock = std::make_unique<VirtualClock>(1.0 / 60);
         EngineOptions o;
@@ -72,12 +73,13 @@ protected:
         EXPECT_TRUE(engine.loadFromText("drawn", scene, "drawn.json"));
         engine.frame();
         if (change) change(engine);
-        return drawEngine(engine, w, h, items, centre);
+        return drawEngine(engine, w, h, items, centre, picture);
     }
 
     std::vector<std::string> drawEngine(Engine& engine, int w, int h,
                                         std::vector<sdl::DrawItem>* items = nullptr,
-                                        SDL_Color* centre = nullptr) {
+                                        SDL_Color* centre = nullptr,
+                                        SDL_Surface** picture = nullptr) {
         SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         std::vector<std::string> files;
@@ -99,6 +101,7 @@ protected:
                 static_cast<const Uint8*>(target->pixels) + (h / 2) * target->pitch + (w / 2) * 4;
             *centre = {px[0], px[1], px[2], px[3]};
         }
+        if (picture) *picture = SDL_DuplicateSurface(target);
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
         return files;
@@ -466,10 +469,227 @@ TEST_F(DrawingTest, ALongTextIsCutWithAnEllipsisToWhatTheScreenCanShow) {
         if (!rtl) {
             EXPECT_LT(codepointCount(shown), 500u);
         }
-        // Persian is read from the right: what is cut off is on the left.
-        EXPECT_EQ(shown.substr(0, 3), "...");
+        // Persian is read from the right and its lines from the top: what is cut off is on
+        // the left of the last line shown.
+        EXPECT_EQ(shown.substr(shown.rfind('\n') + 1, 3), "...");
+        if (rtl) {
+            EXPECT_NE(shown.find('\n'), std::string::npos) << "wrapped into lines";
+        }
         EXPECT_LE(texts[0].h, 720 * 2) << "no taller than the text's budget of lines";
     }
+}
+
+// ---- wrapped right-to-left texts ------------------------------------------------------------
+
+// The ink of a drawn picture: which pixels are dark (black text on the light backdrop).
+struct Ink {
+    int w = 0, h = 0;
+    std::vector<bool> dark;
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && dark[y * w + x]; }
+};
+
+Ink inkOf(SDL_Surface* s) {
+    Ink ink{s->w, s->h, std::vector<bool>(static_cast<std::size_t>(s->w) * s->h)};
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            ink.dark[y * s->w + x] =
+                static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4] < 128;
+    return ink;
+}
+
+class WrappedText : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        fs::create_directories(root_ / "fonts");
+        fs::copy_file("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+                      root_ / "fonts" / "default.ttf");
+    }
+    // One Persian text in a box of `width` canvas units (the window is the canvas, 1920x1080),
+    // drawn; its text item and the window's ink.
+    std::pair<sdl::DrawItem, Ink> drawText(const std::string& text, int width, bool wrap,
+                                           const std::string& align) {
+        const std::string scene = R"({"objects": [
+          {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+          {"name": "Canvas", "children": [{"name": "words", "components": [
+            {"type": "Text", "text": ")" +
+                                  text + R"(", "fontSize": 40, "rightToLeft": true,
+             "wrap": )" + (wrap ? "true" : "false") +
+                                  R"(, "alignment": ")" + align + R"("},
+            {"type": "Layout", "rect": [0, 0, )" +
+                                  std::to_string(width) + R"(, 800]}]}]}]})";
+        std::vector<sdl::DrawItem> items;
+        SDL_Surface* picture = nullptr;
+        draw(scene, 1920, 1080, &items, nullptr, {}, &picture);
+        EXPECT_TRUE(picture);
+        if (!picture) return {};
+        Ink ink = inkOf(picture);
+        SDL_FreeSurface(picture);
+        const auto texts = textItems(items);
+        EXPECT_EQ(texts.size(), 1u);
+        return {texts.empty() ? sdl::DrawItem{} : texts[0], std::move(ink)};
+    }
+};
+
+// Where `line` (its ink at `lineAt`) best matches in `para` (within `at`), as a row below the
+// top of `at`, and how much of the line's ink it matches there.
+std::pair<int, double> bestRow(const Ink& para, const sdl::DrawItem& at, const Ink& line,
+                               const sdl::DrawItem& lineAt) {
+    const int x0 = static_cast<int>(lineAt.x), y0 = static_cast<int>(lineAt.y);
+    const int lw = static_cast<int>(lineAt.w), lh = static_cast<int>(lineAt.h);
+    std::vector<std::pair<int, int>> lineInk;
+    for (int y = 0; y < lh; ++y)
+        for (int x = 0; x < lw; ++x)
+            if (line.at(x0 + x, y0 + y)) lineInk.emplace_back(x, y);
+    // The paragraph's ink summed from the corner of the part searched, to count it in a window.
+    const int left = x0 - 2, top = static_cast<int>(at.y), w = lw + 5,
+              h = static_cast<int>(at.h) + 3;
+    std::vector<int> sum(static_cast<std::size_t>(w + 1) * (h + 1), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sum[(y + 1) * (w + 1) + x + 1] = para.at(left + x, top + y) + sum[y * (w + 1) + x + 1] +
+                                             sum[(y + 1) * (w + 1) + x] - sum[y * (w + 1) + x];
+    auto inkIn = [&](int x, int y) {  // in the line's window at (x, y) of the part searched
+        const int x1 = std::min(x + lw, w), y1 = std::min(y + lh, h);
+        return sum[y1 * (w + 1) + x1] - sum[y * (w + 1) + x1] - sum[y1 * (w + 1) + x] +
+               sum[y * (w + 1) + x];
+    };
+    int best = -1;
+    double score = 0;
+    for (int dy = 0; dy + lh <= h; ++dy)
+        for (int dx = 0; dx <= 4; ++dx) {
+            int same = 0;
+            for (const auto& [x, y] : lineInk) same += para.at(left + dx + x, top + dy + y);
+            const int ink = static_cast<int>(lineInk.size()) + inkIn(dx, dy) - same;
+            const double s = ink ? static_cast<double>(same) / ink : 0;
+            if (s > score) score = s, best = dy;
+        }
+    return {best, score};
+}
+
+TEST_F(WrappedText, AParagraphsLinesReadTopToBottomEachShapedAsTheLineAlone) {
+    // Each line is about as wide as the others, and no two fit the box together: the paragraph
+    // breaks into exactly these lines, whose order and looks the drawing must keep.
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // logical order, top to bottom
+        std::string align;
+    };
+    const Case cases[] = {
+        {"three lines of words, on the right",
+         {"خرگوش‌ها در سبزه‌ها می‌دوند",
+          "پدربزرگ قصه‌ای تازه می‌گوید",
+          "پرندگان روی شاخه‌ها آواز می‌خوانند"},
+         "right"},
+        {"digits and signs of both kinds, centred",
+         {"امروز ۱۲ سیب و 20 گلابی چیدیم!",
+          "میوه‌های خوشمزه برای فردا ماند؟",
+          "«آفرین» گفت و ۳ بار خندید."},
+         "center"},
+        {"two lines, on the left",
+         {"زورانو امروز به مدرسه می‌رود",
+          "دوستانش کتاب تازه‌اش را می‌خوانند"},
+         "left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The box: as wide as the widest line, too narrow for a line and the next one's first
+        // word.
+        float widest = 0;
+        for (const std::string& line : c.lines)
+            widest = std::max(widest, drawText(line, 1800, false, c.align).first.w);
+        const int box = static_cast<int>(widest) + 2;
+        for (std::size_t i = 1; i < c.lines.size(); ++i) {
+            const std::string more =
+                c.lines[i - 1] + " " + c.lines[i].substr(0, c.lines[i].find(' '));
+            ASSERT_GT(drawText(more, 1800, false, c.align).first.w, box)
+                << "the case's line " << i << " takes the next one's first word";
+        }
+        std::vector<std::pair<sdl::DrawItem, Ink>> alone;
+        std::string paragraph;
+        for (const std::string& line : c.lines) paragraph += (paragraph.empty() ? "" : " ") + line;
+        // Each line alone is drawn in the same box, so it stands where the paragraph's line does.
+        for (const std::string& line : c.lines)
+            alone.push_back(drawText(line, box, false, c.align));
+        const auto [item, ink] = drawText(paragraph, box, true, c.align);
+        EXPECT_GE(item.x, 960 - box / 2.0f - 1) << "inside its box";
+        EXPECT_LE(item.x + item.w, 960 + box / 2.0f + 1) << "inside its box";
+        int previous = -1;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const auto [row, score] = bestRow(ink, item, alone[i].second, alone[i].first);
+            EXPECT_GT(score, 0.9) << "line " << i + 1 << " is drawn as \"" << c.lines[i] << "\"";
+            EXPECT_GT(row, previous) << "line " << i + 1 << " below the one before it";
+            previous = row;
+        }
+    }
+}
+
+TEST_F(WrappedText, ATextStaysInsideItsBoxWhateverItsWords) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int box;  // canvas units
+        std::string align;
+        int lines;  // at least
+        bool wrap = true;
+    };
+    std::string longWord;  // one word of 60 joined letters
+    for (int i = 0; i < 20; ++i) longWord += "بست";
+    const std::string sentence =
+        "باران می‌بارد و بچه‌ها با چترهای رنگی به خانه "
+        "برمی‌گردند";
+    const Case cases[] = {
+        {"a word longer than the line, on the right", longWord, 300, "right", 2},
+        {"a long word among short ones, centred", "یک " + longWord + " دو", 300, "center", 3},
+        {"many words on the right", sentence, 360, "right", 2},
+        {"a box narrower than a letter", "سیب", 4, "right", 3},
+        {"a line that does not wrap, on the right", sentence, 360, "right", 1, false},
+        {"a line that does not wrap, on the left", sentence, 360, "left", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [item, ink] = drawText(c.text, c.box, c.wrap, c.align);
+        const float left = 960 - c.box / 2.0f, right = 960 + c.box / 2.0f;
+        const auto [oneLine, lineInk] = drawText("سیب", 1800, false, c.align);
+        EXPECT_GE(item.h, c.lines * oneLine.h * 0.9f) << "broken into lines";
+        if (c.box < oneLine.w / 3) continue;  // a letter a line: wider than such a box
+        EXPECT_GE(item.x, left - 1);
+        EXPECT_LE(item.x + item.w, right + 1);
+        if (c.align == "right") {
+            EXPECT_NEAR(item.x + item.w, right, 1) << "against the box's right edge";
+        }
+        // And the ink too: nothing dark outside the box.
+        int outside = 0;
+        for (int y = 0; y < ink.h; ++y)
+            for (int x = 0; x < ink.w; ++x)
+                if ((x < left - 1 || x > right + 1) && ink.at(x, y)) ++outside;
+        EXPECT_EQ(outside, 0);
+        if (!c.wrap && c.align == "right") {  // what shows is where it is read from
+            const auto [whole, wholeInk] = drawText(c.text, 1800, false, c.align);
+            const int shift = static_cast<int>(whole.x + whole.w - (item.x + item.w));
+            int differ = 0;
+            for (int y = static_cast<int>(item.y); y < item.y + item.h; ++y)
+                for (int x = static_cast<int>(left); x < right; ++x)
+                    differ += ink.at(x, y) != wholeInk.at(x + shift, y);
+            EXPECT_LT(differ, item.h * c.box / 100) << "the line's right part";
+        }
+    }
+}
+
+TEST_F(WrappedText, WhatAChildTypesStaysInsideItsField) {
+    const std::string scene = R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"name": "Canvas", "children": [{"name": "name", "components": [
+        {"type": "InputField"}, {"type": "Layout", "rect": [0, 0, 500, 80]}]}]}]})";
+    std::string typed;
+    for (int i = 0; i < 8; ++i) typed += "زورانوی مهربان ";
+    std::vector<sdl::DrawItem> items;
+    draw(scene, 1920, 1080, &items, nullptr,
+         [&](Engine& e) { e.findPath("Canvas/name")->get<InputField>()->setText(typed); });
+    const auto texts = textItems(items);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_GE(texts[0].x, 960 - 250 - 1);
+    EXPECT_LE(texts[0].x + texts[0].w, 960 + 250 + 1);
 }
 
 TEST_F(DrawingTest, ContentPicturesTakeTheSameDecoderLimitsAsDownloadedOnes) {
