@@ -47,7 +47,7 @@ void Profiles::upgrade() {
     prefs_.setInt(kCurrentKey, 1);
     prefs_.setString(asideKey(1, "picture"), profilePictures().front());
     prefs_.setString(asideKey(1, "nickname"), "");
-    prefs_.save();
+    prefs_.saveSoon();  // the store writes it behind the game
 }
 
 std::vector<int> Profiles::ids() const {
