@@ -64,14 +64,18 @@ Mix_Chunk* Sound::chunk(const std::string& clip) {
 }
 
 void Sound::decodeAhead(const AudioSource& source) {
-    // The browser's build has no threads: a future there would never be ready.
-#ifdef __EMSCRIPTEN__
-    (void)source;
-#else
     const std::string& clip = source.clip();
     if (clip.empty() || source.loop() || chunks_.count(clip) || ahead_.count(clip)) return;
     const double length = source.clipLength();
     if (!(length > 0) || aheadSeconds_ + length > kAheadSeconds) return;
+#ifdef __EMSCRIPTEN__
+    // The browser's build has no threads (a future there would never be ready): one clip a
+    // frame is decoded here, as soon as its source is seen, rather than when it is first heard.
+    if (decodedThisPass_ == pass_) return;
+    decodedThisPass_ = pass_;
+    aheadSeconds_ += length;
+    chunk(clip);
+#else
     auto file = content_.sound(clip);
     if (!file) return;
     aheadSeconds_ += length;

@@ -46,9 +46,10 @@ private:
         std::uint64_t seen = 0;
     };
     Mix_Chunk* chunk(const std::string& clip);
-    // A clip of a source that does not sound yet is decoded on another thread, so that its
-    // first play costs no frame (a praise's clip, a letter's voice set before it is said): up to
-    // kAheadSeconds of sound not played yet (about a megabyte decoded).
+    // A clip of a source that does not sound yet is decoded on another thread (in the browser,
+    // one a frame as soon as it is seen), so that its first play costs no frame (a praise's
+    // clip, a letter's voice set before it is said): up to kAheadSeconds of sound not played
+    // yet (about a megabyte decoded).
     void decodeAhead(const AudioSource& source);
     static constexpr double kAheadSeconds = 6;
     bool owns(const Playing& p) const;
@@ -66,8 +67,9 @@ private:
         std::future<Mix_Chunk*> chunk;
         double seconds = 0;
     };
-    std::unordered_map<std::string, Ahead> ahead_;        // decoded ahead, not played yet
-    double aheadSeconds_ = 0;                             // their length together
+    std::unordered_map<std::string, Ahead> ahead_;  // decoded ahead, not played yet
+    double aheadSeconds_ = 0;                       // their length together
+    std::uint64_t decodedThisPass_ = 0;             // in the browser: the pass that decoded one
     std::unordered_map<std::uint64_t, Playing> playing_;  // by audio source
     std::uint64_t pass_ = 0;
     double nextEnd_ = 0;
