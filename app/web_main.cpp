@@ -2,6 +2,7 @@
 // /data on the browser's persistent storage, puts the scenes into /scenes and the content
 // into /content, and passes a few options from its address:
 //   --first NAME  --service NAME=VALUE  --reachability KIND  --seed N  --quiet
+//   --letter LETTER  (the letter the tracing board writes next: the letter or its name)
 //   --renderer webgl|software  (WebGL where the browser has it, else the desktop's drawing on
 //   the CPU)
 // A scene that does not load starts the game at its first scene, and an option that is not
@@ -34,8 +35,8 @@ extern "C" {
 // The page calls these: when it is hidden (saves what is pending); while the turn picture
 // shows (the game stands still: no frames, no sound, no clock); and for the figures of the
 // frames: zorano_frame_stat(0 frames, 1 pictures, 2 last ms, 3 total ms, 4 pictures' ms,
-// 5 longest picture's ms, 6 drawing with WebGL: 1, in software: 0) since the start or
-// zorano_reset_frame_stats().
+// 5 longest picture's ms, 6 drawing with WebGL: 1, in software: 0, 7 the 99th percentile of
+// the pictures' ms) since the start or zorano_reset_frame_stats().
 EMSCRIPTEN_KEEPALIVE void zorano_save_now() {
     if (!game) return;
     game->prefs().save();
@@ -60,6 +61,8 @@ EMSCRIPTEN_KEEPALIVE double zorano_frame_stat(int which) {
             return s.pictureMs;
         case 5:
             return s.maxPictureMs;
+        case 7:
+            return s.picturePercentile(99);
         default:
             return window->drawsWithWebGl() ? 1 : 0;
     }
@@ -76,7 +79,7 @@ int main(int argc, char** argv) {
     options.device.deviceName = "browser";
     options.device.reachability = Reachability::wifi;
     useContentClipLengths(options, "/content");
-    std::string first = "start";
+    std::string first = "start", tracingLetter;
     bool quiet = false, webGl = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
             const std::string refused = serviceOptionProblem(argv[++i]);
             if (!refused.empty())
                 std::fprintf(stderr, "zorano: service=%s %s: left out\n", argv[i], refused.c_str());
+        } else if (a == "--letter" && more) {
+            tracingLetter = argv[++i];
         } else if (a == "--reachability" && more) {
             if (!parseReachability(argv[++i], options.device.reachability))
                 std::fprintf(stderr, "zorano: reachability=%s is not none, carrier or wifi\n",
@@ -123,6 +128,7 @@ int main(int argc, char** argv) {
     p.ads = std::make_unique<RecordingAds>();  // nothing loaded: no fill
     game = std::make_unique<Engine>(gameRegistry(), std::move(p), options);
     connectTrace(*game, quiet);
+    if (!tracingLetter.empty()) game->prefs().setString("tracingLetter", tracingLetter);
     if (!loadFirstScene(*game, first)) return 1;
     window->start(*game, [savedState] { savedState->saveChanges(); });
     return 0;

@@ -155,6 +155,7 @@ void TracingBoard::showTurn() {
     }
     if (praise) praise->setActive(false);
     if (hand) hand->setActive(false);
+    if (voice) voice->setClip("letter-" + t.letter->name, 1.0f);  // ready when it is said
     engine().traceLine("tracing", &object(),
                        "letter " + t.letter->name + " " + t.form + (t.again ? " again" : ""));
     drawInk();
@@ -271,7 +272,10 @@ Task TracingBoard::letterDone() {
         printed->setActive(true);
         if (auto* pop = printed->get<Animator>()) pop->play("in");
     }
+    // The printed letter covers the track: the track and the ink give way to it, and the pop
+    // blends one picture less at each of its frames.
     if (auto* ink = board ? board->get<Ink>() : nullptr) ink->setEnabled(false);
+    if (auto* track = board ? board->get<Image>() : nullptr) track->setEnabled(false);
     if (praise) {
         praise->setActive(true);
         if (auto* pop = praise->get<Animator>()) pop->play("in");
@@ -280,6 +284,7 @@ Task TracingBoard::letterDone() {
     engine().traceLine("tracing", &object(), "praise " + t.letter->name + " " + t.form);
     co_await seconds(praiseSound ? std::max(2.0f, praiseSound->clipLength() + 0.5f) : 2.0);
     if (auto* ink = board ? board->get<Ink>() : nullptr) ink->setEnabled(true);
+    if (auto* track = board ? board->get<Image>() : nullptr) track->setEnabled(true);
     if (++turn_ < round_.size()) {
         showTurn();
     } else {

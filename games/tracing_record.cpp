@@ -12,7 +12,7 @@ void recordTracing(Preferences& prefs, const TracingResult& r) {
     prefs.setInt(key("tries"), r.tries);
     prefs.setInt(key("mistakes"), r.mistakes);
     prefs.setFloat(key("seconds"), r.seconds);
-    prefs.save();
+    prefs.saveSoon();  // on the store's writer thread: the board's frame goes on
 }
 
 }  // namespace zorano::games

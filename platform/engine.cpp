@@ -49,6 +49,10 @@ public:
         inner_.save();
         engine_.trace().add(engine_.time(), "pref-save", "-", "");
     }
+    void saveSoon() override {
+        inner_.saveSoon();
+        engine_.trace().add(engine_.time(), "pref-save", "-", "");
+    }
     SaveProblem saveProblem() const override { return inner_.saveProblem(); }
 
 private:

@@ -30,6 +30,9 @@ public:
     virtual void deleteKey(std::string_view key) = 0;
     virtual void deleteAll() = 0;
     virtual void save() = 0;  // flush every pending write to durable storage, in one transaction
+    // The same, without holding the caller for the disk: a store on a file writes on a thread of
+    // its own and save() (or closing the store) waits for it; by default it is save().
+    virtual void saveSoon() { save(); }
     // What kept the last save from the disk (none by default: a store in memory never fails).
     virtual SaveProblem saveProblem() const { return SaveProblem::none; }
 };

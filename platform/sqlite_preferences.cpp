@@ -226,6 +226,7 @@ SqlitePreferences::SqlitePreferences(std::filesystem::path file) : file_(std::mo
 }
 
 SqlitePreferences::~SqlitePreferences() {
+    stopWriter();  // after what it was given is written
     try {
         save();
         // Another game saving at the same moment holds the store for a few milliseconds at a
@@ -307,6 +308,8 @@ void SqlitePreferences::deleteAll() {
 }
 
 void SqlitePreferences::save() {
+    waitForWriter();
+    takeWritten();
     const bool pending = clearAll_ || !changed_.empty();
     if (!pending && problem_ == SaveProblem::none) return;
     // Twice at most: a file found damaged by the first write is moved aside, and every key goes
@@ -321,7 +324,7 @@ void SqlitePreferences::save() {
         int code = SQLITE_OK, error = 0;
         bool wrote = false;
         if (pending) {
-            wrote = writeChanged(problem, code, error);
+            wrote = writeBatch(db_, changedBatch(), problem, code, error);
         } else {
             // Nothing to write, but saving failed before: whether the store takes writes now.
             Failure check;
@@ -620,35 +623,48 @@ bool SqlitePreferences::readRows(Values& out, std::string& problem) {
 }
 
 // Only the keys changed since the last save: a row this game did not touch may be another
-// game's newer save and stays as it is. `code` and `error` tell what failed.
-bool SqlitePreferences::writeChanged(std::string& problem, int& code, int& error) {
+// game's newer save and stays as it is.
+SqlitePreferences::Batch SqlitePreferences::changedBatch() const {
+    Batch batch{clearAll_, {}};
+    batch.rows.reserve(changed_.size());
+    for (const std::string& key : changed_) {
+        auto it = values_.find(key);
+        batch.rows.emplace_back(
+            key, it != values_.end() ? std::optional<Value>(it->second) : std::nullopt);
+    }
+    return batch;
+}
+
+// One transaction with `batch` on `db`; `code` and `error` tell what failed.
+bool SqlitePreferences::writeBatch(sqlite3* db, const Batch& batch, std::string& problem, int& code,
+                                   int& error) {
     // Every failure is noted right where it happens, before a rollback replaces the error code.
     auto fail = [&](bool inTransaction) {
-        if (problem.empty()) problem = errorText(db_);
-        const Failure failure = Failure::of(db_);
+        if (problem.empty()) problem = errorText(db);
+        const Failure failure = Failure::of(db);
         code = failure.code;
         error = failure.error;
         if (inTransaction) {
             std::string ignored;
-            exec(db_, "ROLLBACK", ignored);  // may find no transaction left: SQLite ended it
+            exec(db, "ROLLBACK", ignored);  // may find no transaction left: SQLite ended it
         }
         return false;
     };
 
     // IMMEDIATE takes the write lock up front (waiting up to kBusyWaitMs for another game), so
     // a busy file fails here and not halfway.
-    if (!exec(db_, "BEGIN IMMEDIATE", problem)) return fail(false);
-    if (clearAll_ && !exec(db_, "DELETE FROM prefs", problem)) return fail(true);
+    if (!exec(db, "BEGIN IMMEDIATE", problem)) return fail(false);
+    if (batch.clearAll && !exec(db, "DELETE FROM prefs", problem)) return fail(true);
 
-    Statement upsert = prepare(
-        db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", problem);
+    Statement upsert =
+        prepare(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", problem);
     if (!upsert) return fail(true);
-    Statement remove = prepare(db_, "DELETE FROM prefs WHERE key = ?1", problem);
+    Statement remove = prepare(db, "DELETE FROM prefs WHERE key = ?1", problem);
     if (!remove) return fail(true);
 
     // Binds one key and its value (none for a deleted key) and runs the statement.
     auto write = [&](const std::string& key, const Value* value) {
-        if (value == nullptr && clearAll_) return true;  // gone with the rest already
+        if (value == nullptr && batch.clearAll) return true;  // gone with the rest already
         sqlite3_stmt* statement = value == nullptr ? remove.get() : upsert.get();
         sqlite3_reset(statement);
         bool bound = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT,
@@ -670,14 +686,96 @@ bool SqlitePreferences::writeChanged(std::string& problem, int& code, int& error
         }
         return bound && sqlite3_step(statement) == SQLITE_DONE;
     };
-    for (const std::string& key : changed_) {
-        auto it = values_.find(key);
-        if (!write(key, it != values_.end() ? &it->second : nullptr)) return fail(true);
-    }
+    for (const auto& [key, value] : batch.rows)
+        if (!write(key, value ? &*value : nullptr)) return fail(true);
     upsert.reset();
     remove.reset();
-    if (!exec(db_, "COMMIT", problem)) return fail(true);
+    if (!exec(db, "COMMIT", problem)) return fail(true);
     return true;
+}
+
+// ---- the writer thread ------------------------------------------------------------------------
+
+void SqlitePreferences::saveSoon() {
+#ifdef __EMSCRIPTEN__
+    save();  // no threads in the page; its store is in memory until the page persists it
+#else
+    if (takeWritten() || db_ == nullptr || !loaded_ || problem_ != SaveProblem::none) {
+        // The careful way: it reopens, reads rows not read yet (keeping what could not be read
+        // at the start), moves a damaged file aside, says why it fails.
+        save();
+        return;
+    }
+    if (!clearAll_ && changed_.empty()) return;
+    Batch batch = changedBatch();
+    markSaved();
+    {
+        std::lock_guard lock(writerMutex_);
+        todo_.push_back(std::move(batch));
+        if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+    }
+    wake_.notify_one();
+#endif
+}
+
+void SqlitePreferences::writerLoop() {
+    std::unique_lock lock(writerMutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
+        if (todo_.empty()) return;  // stopping, with nothing left
+        Written w;
+        w.batch = std::move(todo_.front());
+        todo_.pop_front();
+        writing_ = true;
+        lock.unlock();
+        w.ok = writeBatch(db_, w.batch, w.problem, w.code, w.error);
+        lock.lock();
+        writing_ = false;
+        written_.push_back(std::move(w));
+        idle_.notify_all();
+    }
+}
+
+void SqlitePreferences::waitForWriter() {
+    std::unique_lock lock(writerMutex_);
+    idle_.wait(lock, [this] { return todo_.empty() && !writing_; });
+}
+
+bool SqlitePreferences::takeWritten() {
+    std::deque<Written> written;
+    {
+        std::lock_guard lock(writerMutex_);
+        written.swap(written_);
+    }
+    bool failed = false;
+    for (const Written& w : written) {
+        if (w.ok) continue;
+        // What the game holds now is what goes to the file: the keys are marked again, their
+        // values are the newest ones.
+        failed = true;
+        if (w.batch.clearAll) clearAll_ = true;
+        for (const auto& row : w.batch.rows) markChanged(row.first);
+    }
+    return failed;
+}
+
+void SqlitePreferences::stopWriter() {
+    {
+        std::lock_guard lock(writerMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (writer_.joinable()) writer_.join();
+}
+
+SaveProblem SqlitePreferences::saveProblem() const {
+    std::lock_guard lock(writerMutex_);
+    for (const Written& w : written_)
+        if (!w.ok) {
+            const Failure failure{w.code, w.error};
+            return failure.damage() ? SaveProblem::storageError : causeOf(failure);
+        }
+    return problem_;
 }
 
 void SqlitePreferences::closeDatabase() {

@@ -16,13 +16,26 @@
 // worked out from a default (a count from 0, a list from nothing): when the rows come in, the
 // file's value of that key stays and the change is dropped, with a log line naming the key. A
 // key the game sets without looking at it first is its own new value and is saved as usual.
+//
+// saveSoon() hands the changed keys to a writer thread and returns at once (a save's syncs take
+// a frame or more on a slow disk); save() and the destructor wait for what it still writes.
+// While saving fails, or before the store could be opened, saveSoon() is save(). A write the
+// thread could not make marks its keys changed again, saveProblem() says why, and the next save
+// writes them the careful way (a damaged file moved aside, a full disk waited out).
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/preferences.h"
 
@@ -58,7 +71,8 @@ public:
     // save and saveProblem() says why. With nothing to save while saving fails, it checks
     // whether the store takes writes again.
     void save() override;
-    SaveProblem saveProblem() const override { return problem_; }
+    void saveSoon() override;  // the changed keys written on the writer thread
+    SaveProblem saveProblem() const override;
 
     const std::filesystem::path& file() const { return file_; }  // the store file
 
@@ -68,6 +82,19 @@ private:
     // ok: open, its rows read and writable; damaged: to be moved aside; failed: the file stays
     // and `cause` says why it cannot be used now.
     enum class Opened { ok, damaged, failed };
+    // Keys to write in one transaction: each with its value, or none for a deleted key; every row
+    // deleted first when `clearAll`.
+    struct Batch {
+        bool clearAll = false;
+        std::vector<std::pair<std::string, std::optional<Value>>> rows;
+    };
+    // A batch the writer thread wrote, or failed to: `code` and `error` say what failed.
+    struct Written {
+        Batch batch;
+        bool ok = false;
+        std::string problem;
+        int code = 0, error = 0;
+    };
 
     // db_ open and writable, the file's rows read; moves a damaged file aside. When it fails,
     // `cause` and `problem` say why.
@@ -77,7 +104,13 @@ private:
     void takeRows(Values& rows, bool complete);  // the file's rows under the keys not changed here
     // The damaged file_ (its journal with it); `carried` keys of it go into the fresh store.
     bool moveAside(const std::string& problem, std::size_t carried);
-    bool writeChanged(std::string& problem, int& code, int& error);
+    Batch changedBatch() const;  // the keys changed since the last save, with their values
+    static bool writeBatch(sqlite3* db, const Batch& batch, std::string& problem, int& code,
+                           int& error);
+    void writerLoop();
+    void waitForWriter();  // until the writer thread has written everything handed to it
+    bool takeWritten();    // the writer's results: true when one failed (its keys marked again)
+    void stopWriter();
     void saveFailed(SaveProblem cause, const std::string& problem);
     void closeDatabase();
     void markChanged(std::string_view key);
@@ -94,6 +127,14 @@ private:
     SaveProblem problem_ = SaveProblem::none;
     // Keys the game looked up and found absent before the file's rows were read.
     mutable std::set<std::string, std::less<>> unread_;
+
+    // The writer thread: it alone uses db_ while `todo_` is not empty or `writing_`.
+    std::thread writer_;
+    mutable std::mutex writerMutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Batch> todo_;
+    std::deque<Written> written_;
+    bool writing_ = false, stopping_ = false;
 };
 
 }  // namespace zorano

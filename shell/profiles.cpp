@@ -50,7 +50,7 @@ void Profiles::upgrade() {
     if (!prefs_.hasKey(asideKey(1, "picture")))
         prefs_.setString(asideKey(1, "picture"), profilePictures().front());
     if (!prefs_.hasKey(asideKey(1, "nickname"))) prefs_.setString(asideKey(1, "nickname"), "");
-    prefs_.save();
+    prefs_.saveSoon();  // the store writes it behind the game
 }
 
 std::vector<int> Profiles::ids() const {

@@ -307,19 +307,26 @@ std::vector<size_t> chooseNext(const std::vector<std::vector<std::string>>& cand
     return picks;
 }
 
-void recordForCurrentChild(Preferences& prefs, const LetterResult& result, double gameTime) {
+namespace {
+void recordUnsaved(Preferences& prefs, const LetterResult& result, double gameTime) {
     static std::map<int, double> previous;  // game time of each child's last result this run
     const int child = Profiles(prefs).current();
     auto it = previous.find(child);
     const double since = it == previous.end() ? 0 : gameTime - it->second;
     previous[child] = gameTime;
     LetterBook(prefs, child).record(result, since);
+}
+}  // namespace
+
+void recordForCurrentChild(Preferences& prefs, const LetterResult& result, double gameTime) {
+    recordUnsaved(prefs, result, gameTime);
     prefs.save();
 }
 
 void recordTracing(Preferences& prefs, std::string_view letter, LetterForm form, bool right,
                    const LocalTime& now, double gameTime) {
-    recordForCurrentChild(prefs, {std::string(letter), form, right, "", dayNumber(now)}, gameTime);
+    recordUnsaved(prefs, {std::string(letter), form, right, "", dayNumber(now)}, gameTime);
+    prefs.saveSoon();  // written while the board goes on: a letter's end keeps its frame
 }
 
 void forgetLetterRecord(Preferences& prefs, int child) {

@@ -9,7 +9,7 @@
   const HOME_MENU = "intro2";
   const params = new URLSearchParams(location.search);
   const args = [];
-  for (const name of ["first", "reachability", "seed"])
+  for (const name of ["first", "letter", "reachability", "seed"])
     if (params.has(name)) args.push("--" + name, params.get(name));
   // After a lost WebGL context this tab draws in software.
   const renderer = params.get("renderer") || sessionStorage.getItem("zorano-renderer");

@@ -37,6 +37,8 @@ Sound::~Sound() {
         Mix_HaltChannel(-1);
         for (auto& [name, c] : chunks_)
             if (c) Mix_FreeChunk(c);
+        for (auto& [name, ahead] : ahead_)
+            if (Mix_Chunk* c = ahead.chunk.get()) Mix_FreeChunk(c);
         Mix_CloseAudio();
     }
     Mix_Quit();
@@ -45,6 +47,12 @@ Sound::~Sound() {
 
 Mix_Chunk* Sound::chunk(const std::string& clip) {
     auto [it, fresh] = chunks_.try_emplace(clip, nullptr);
+    if (auto ahead = ahead_.find(clip); fresh && ahead != ahead_.end()) {
+        it->second = ahead->second.chunk.get();  // waits when it is not done yet
+        aheadSeconds_ -= ahead->second.seconds;
+        ahead_.erase(ahead);
+        fresh = false;
+    }
     if (fresh) {
         if (auto file = content_.sound(clip)) {
             it->second = Mix_LoadWAV(file->c_str());
@@ -53,6 +61,29 @@ Mix_Chunk* Sound::chunk(const std::string& clip) {
         }
     }
     return it->second;
+}
+
+void Sound::decodeAhead(const AudioSource& source) {
+    const std::string& clip = source.clip();
+    if (clip.empty() || source.loop() || chunks_.count(clip) || ahead_.count(clip)) return;
+    const double length = source.clipLength();
+    if (!(length > 0) || aheadSeconds_ + length > kAheadSeconds) return;
+#ifdef __EMSCRIPTEN__
+    // The browser's build has no threads (a future there would never be ready): one clip a
+    // frame is decoded here, as soon as its source is seen, rather than when it is first heard.
+    if (decodedThisPass_ == pass_) return;
+    decodedThisPass_ = pass_;
+    aheadSeconds_ += length;
+    chunk(clip);
+#else
+    auto file = content_.sound(clip);
+    if (!file) return;
+    aheadSeconds_ += length;
+    ahead_.emplace(clip,
+                   Ahead{std::async(std::launch::async,
+                                    [path = file->string()] { return Mix_LoadWAV(path.c_str()); }),
+                         length});
+#endif
 }
 
 bool Sound::owns(const Playing& p) const {
@@ -135,6 +166,7 @@ void Sound::sync(Engine& engine) {
             if (a->isSounding() && !a->loop() && a->clipLength() > 0)
                 nextEnd_ = std::min(nextEnd_, engine.frameTime() + a->clipLength() - a->position());
             if (!open_) continue;
+            if (!a->isSounding()) decodeAhead(*a);
             if (a->isSounding()) {
                 if (a->playCount() != p.plays) {  // play() was called: from the start
                     halt(p);
@@ -171,6 +203,10 @@ void Sound::sync(Engine& engine) {
 
 void Sound::releaseUnplayed() {
     // Clips of the scene left behind go; what plays on (music kept across scenes) stays.
+    for (auto& [clip, ahead] : ahead_)
+        if (Mix_Chunk* c = ahead.chunk.get()) Mix_FreeChunk(c);
+    ahead_.clear();
+    aheadSeconds_ = 0;
     std::set<Mix_Chunk*> playing;
     for (auto& [source, p] : playing_)
         if (owns(p)) playing.insert(p.chunk);

@@ -5,6 +5,7 @@
 // heard yet; every channel's volume is the source's heard volume (music ducks under a voice)
 // times the app's master volume. A clip the content lacks stays silent.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <unordered_map>
 
@@ -45,6 +46,12 @@ private:
         std::uint64_t seen = 0;
     };
     Mix_Chunk* chunk(const std::string& clip);
+    // A clip of a source that does not sound yet is decoded on another thread (in the browser,
+    // one a frame as soon as it is seen), so that its first play costs no frame (a praise's
+    // clip, a letter's voice set before it is said): up to kAheadSeconds of sound not played
+    // yet (about a megabyte decoded).
+    void decodeAhead(const AudioSource& source);
+    static constexpr double kAheadSeconds = 6;
     bool owns(const Playing& p) const;
     void halt(Playing& p);
     void start(Playing& p, const AudioSource& source);
@@ -56,6 +63,13 @@ private:
     const ContentFolder& content_;
     bool open_ = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: no such clip
+    struct Ahead {
+        std::future<Mix_Chunk*> chunk;
+        double seconds = 0;
+    };
+    std::unordered_map<std::string, Ahead> ahead_;  // decoded ahead, not played yet
+    double aheadSeconds_ = 0;                       // their length together
+    std::uint64_t decodedThisPass_ = 0;             // in the browser: the pass that decoded one
     std::unordered_map<std::uint64_t, Playing> playing_;  // by audio source
     std::uint64_t pass_ = 0;
     double nextEnd_ = 0;

@@ -26,6 +26,7 @@ public:
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
     void save() override;
+    void saveSoon() override { changed_ = true; }  // with the rest, at the frame's end
     void saveChanges();  // save() when anything changed since the last one
 
 private:

@@ -170,6 +170,15 @@ void WebWindow::setPaused(bool paused) {
                         : "window: playing again");
 }
 
+double FrameStats::picturePercentile(double p) const {
+    if (pictureTimes.empty()) return 0;
+    std::vector<double> sorted = pictureTimes;
+    std::sort(sorted.begin(), sorted.end());
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(p / 100 * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
 const FrameStats& WebWindow::stats() const {
     return impl_->stats;
 }
@@ -229,6 +238,8 @@ void WebWindow::frame() {
         ++w.stats.pictures;
         w.stats.pictureMs += work;
         w.stats.maxPictureMs = std::max(w.stats.maxPictureMs, work);
+        if (w.stats.pictureTimes.size() < FrameStats::kKeptPictures)
+            w.stats.pictureTimes.push_back(work);
     }
 
     const bool touching = w.input.pointerHeld() || w.input.pressedButton();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/services.h"
@@ -27,12 +28,15 @@ class Engine;
 namespace zorano::web {
 
 struct FrameStats {
-    std::uint64_t frames = 0;    // frames run
-    std::uint64_t pictures = 0;  // of them, frames whose picture changed and was drawn
-    double lastMs = 0;           // the last frame's work, milliseconds
-    double totalMs = 0;          // all frames' work
-    double pictureMs = 0;        // the work of the frames that drew
-    double maxPictureMs = 0;     // the longest of them
+    std::uint64_t frames = 0;          // frames run
+    std::uint64_t pictures = 0;        // of them, frames whose picture changed and was drawn
+    double lastMs = 0;                 // the last frame's work, milliseconds
+    double totalMs = 0;                // all frames' work
+    double pictureMs = 0;              // the work of the frames that drew
+    double maxPictureMs = 0;           // the longest of them
+    std::vector<double> pictureTimes;  // each of them, up to kKeptPictures
+    static constexpr std::size_t kKeptPictures = 100000;
+    double picturePercentile(double p) const;  // of pictureTimes, 0 when there is none
 };
 
 // The real clock, which a pause stops: the first frame after it counts no time.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -217,6 +219,43 @@ TEST_F(PreferencesStoreTest, OnlySaveAndTheDestructorReachTheFile) {
         EXPECT_FALSE(onDisk.hasKey("city"));
     }
     EXPECT_EQ(game.getInt("coins"), 30);
+}
+
+// saveSoon() writes on the store's own thread: the batches reach the file in the order they
+// were handed over, what was set after the last one only with the next save, and closing the
+// store waits for the writer (a delete-all handed over last is on the disk).
+TEST_F(PreferencesStoreTest, SaveSoonWritesBehindTheGameInOrder) {
+    auto onDisk = [this](const char* key) {
+        SqlitePreferences file(storeFile());
+        return file.hasKey(key) ? std::optional<int>(file.getInt(key)) : std::nullopt;
+    };
+    {
+        SqlitePreferences game(storeFile());
+        game.setInt("coins", 10);
+        game.setString("city", "Tabriz");
+        game.saveSoon();
+        game.setInt("coins", 20);
+        game.deleteKey("city");
+        game.setInt("stars", 3);
+        game.saveSoon();
+        game.setInt("coins", 30);  // not handed over
+        // The second batch on the disk: a file, looked at until it is there.
+        for (int look = 0; look < 3000 && onDisk("stars") != 3; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(onDisk("stars"), 3);
+        EXPECT_EQ(onDisk("coins"), 20);
+        EXPECT_EQ(onDisk("city"), std::nullopt) << "the later batch's delete came after";
+        EXPECT_EQ(game.getInt("coins"), 30);
+        game.save();
+        EXPECT_EQ(onDisk("coins"), 30);
+        game.deleteAll();
+        game.setInt("fresh", 1);
+        game.saveSoon();
+    }
+    SqlitePreferences reopened(storeFile());
+    EXPECT_EQ(reopened.getInt("fresh"), 1);
+    EXPECT_FALSE(reopened.hasKey("coins"));
+    EXPECT_FALSE(reopened.hasKey("stars"));
 }
 
 TEST_F(PreferencesStoreTest, DestructorSavesPendingSetsAndDeletes) {

@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/components.h"
@@ -239,6 +241,36 @@ TEST_F(SaveFailures, NothingIsLostAndTheParentIsToldWhileSavingFails) {
         EXPECT_EQ(movedAside(), std::vector<std::string>{});
         EXPECT_EQ(onDisk.saveProblem(), SaveProblem::none);
     }
+}
+
+// The disk fills while the game runs and a letter's result is handed to the writer thread:
+// its write fails there, the game is told (the same cause as a save's), every value stays, and
+// the next save once there is room writes them all.
+TEST_F(SaveFailures, AWriteBehindTheGameThatFailsIsKeptForTheNextSave) {
+    SqlitePreferences prefs(storeFile());
+    prefs.setInt("coins", 120);
+    prefs.save();
+    fillTheDisk();
+    if (HasFatalFailure()) return;
+    prefs.setInt("coins", 130);
+    prefs.setString("tracing/jim/isolated/times", "1");
+    prefs.saveSoon();
+    for (int look = 0; look < 3000 && prefs.saveProblem() == SaveProblem::none; ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(prefs.saveProblem(), SaveProblem::diskFull);
+    prefs.setInt("stars", 2);
+    prefs.saveSoon();  // while saving fails: the careful way, at once
+    EXPECT_EQ(prefs.saveProblem(), SaveProblem::diskFull);
+    EXPECT_EQ(prefs.getInt("coins"), 130);
+
+    fs::remove(folder_ / "filler");
+    prefs.save();
+    EXPECT_EQ(prefs.saveProblem(), SaveProblem::none);
+    SqlitePreferences onDisk(storeFile());
+    EXPECT_EQ(onDisk.getInt("coins"), 130);
+    EXPECT_EQ(onDisk.getString("tracing/jim/isolated/times"), "1");
+    EXPECT_EQ(onDisk.getInt("stars"), 2);
+    EXPECT_EQ(movedAside(), std::vector<std::string>{});
 }
 
 // A lock taken while the game runs, and held past the save's wait: the save gives up for now,

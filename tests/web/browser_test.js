@@ -24,12 +24,18 @@
 //     shows and the clock, the frames and the sound stand still; sideways again it runs on.
 //   WebGlOrSoftware: the game draws with WebGL where the browser has it, in software where it
 //     has not, and in software again after the WebGL context is lost.
+//   TracingByTouchAndMouse: ?first=tracing&letter=be at a phone's size: the next stroke's hand
+//     shows while the finger rests, a stroke drawn backwards slips with its sound, then a touch
+//     along each of the letter's strokes (content/strokes.tsv) snaps it with its sound, the
+//     letter is said and praised, and its result kept; from the home menu «نوشتن» opens the
+//     board and the mouse writes the round's first letter to its praise.
 "use strict";
 const {spawn} = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+const {letterStrokes, along, boardPoints} = require("./strokes");
 
 const site = path.resolve(process.argv[2] || "build-web/site");
 const which = process.argv[3] || "FirstSceneAndTouchDrag";
@@ -305,6 +311,47 @@ const cases = {
   },
 };
 
+// A finger (or the mouse) drawn through page points, a move every 16 ms as a screen reports
+// it.
+async function drawThrough(page, way, touch) {
+  const cdp = touch ? await page.createCDPSession() : null;
+  const point = p => [{x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1}];
+  if (touch) await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: point(way[0])});
+  else await page.mouse.move(way[0].x, way[0].y), await page.mouse.down();
+  for (const p of way.slice(1)) {
+    await new Promise(r => setTimeout(r, 16));
+    if (touch) await cdp.send("Input.dispatchTouchEvent", {type: "touchMove", touchPoints: point(p)});
+    else await page.mouse.move(p.x, p.y);
+  }
+  await new Promise(r => setTimeout(r, 16));
+  if (touch) await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+  else await page.mouse.up();
+  if (cdp) await cdp.detach();
+}
+// Writes the letter the board shows (its "letter" line at `from` on) along its strokes, each
+// waited on to snap with its sound, to its praise; `midway(i)` runs while stroke i is drawn.
+async function writeShown(page, {touch, width, height, from = 0, midway}) {
+  const shown = await page.waitForLine(/ tracing pad letter \S+ \S+/, 60000, from);
+  const [, name, form] = / tracing pad letter (\S+) (\S+)/.exec(shown);
+  const row = fs.readFileSync(path.join(__dirname, "../../content/letters.tsv"), "utf8").split("\n")
+    .filter(l => l && !l.startsWith("#")).map(l => l.split("\t")).find(c => c[1] === name);
+  const strokes = letterStrokes(row ? row[0] : name, form);
+  if (!strokes.length) throw new Error(`no strokes for ${name} ${form}`);
+  const at = boardPoints(strokes, width, height);
+  for (let i = 0; i < strokes.length; ++i) {
+    const before = page.trace.length;
+    const drawing = drawThrough(page, along(strokes[i], 25).map(at), touch);
+    if (midway) await midway(i);
+    await drawing;
+    await page.waitForLine(new RegExp(` tracing pad stroke ${i + 1} done$`), 30000, from);
+    await page.waitForLine(/ play sounds\/snap tracing-snap$/, 30000, before);
+  }
+  await page.waitForLine(new RegExp(` play sounds/voice letter-${name}$`), 30000, from);
+  await page.waitForLine(new RegExp(` tracing pad praise ${name} ${form}$`), 30000, from);
+  await page.waitForLine(/ play sounds\/praise hooray$/, 30000, from);
+  return {name, form};
+}
+
 // The packs the page fetched, by file name (from the browser's resource timing).
 const fetchedPacks = page => page.evaluate(() =>
   performance.getEntriesByType("resource").map(e => e.name).filter(n => /\/packs\/.*\.pack$/.test(n))
@@ -314,6 +361,61 @@ const canvasUnits = (x, y, width, height) => ({x: width / 2 + x * Math.min(width
                                                y: height / 2 - y * Math.min(height, width * 9 / 16) / 1080});
 
 Object.assign(cases, {
+  async TracingByTouchAndMouse(browser, server) {
+    const shots = process.env.ZORANO_WEB_SHOTS;  // a folder for the screenshots, when given
+    // The page's screenshot, or while a finger draws the canvas's own picture: a screenshot
+    // lays the page out again, which moves the canvas under the finger.
+    const shot = async (page, name, canvasOnly = false) => {
+      if (!shots) return;
+      const file = path.join(shots, name + ".png");
+      if (!canvasOnly) return page.screenshot({path: file});
+      const data = await page.evaluate(() => document.getElementById("canvas").toDataURL("image/png"));
+      fs.writeFileSync(file, Buffer.from(data.split(",")[1], "base64"));
+    };
+    // By touch, as a phone held sideways shows it.
+    const [width, height, scale] = [900, 500, 2];
+    const page = await open(browser, server.url + "?first=tracing&letter=be", {touch: true, width, height, scale});
+    await page.waitForLine(/ loaded - tracing$/);
+    await firstPicture(page);
+    await page.waitForLine(/ tracing pad letter be isolated$/);
+    // The finger rests: after a while the hand shows the first stroke.
+    await page.waitForLine(/ show Canvas\/hand$/);
+    await shot(page, "tracing-hint");
+    console.log("tracing by touch: the hand shows the first stroke while the finger rests");
+    // The first stroke drawn from its end to its start slips, with its soft sound.
+    const strokes = letterStrokes("ب", "isolated");
+    const at = boardPoints(strokes, width, height);
+    const before = page.trace.length;
+    await drawThrough(page, along(strokes[0], 25).map(at).reverse(), true);
+    await page.waitForLine(/ tracing pad slip 1 /, 30000, before);
+    await page.waitForLine(/ play sounds\/slip tracing-slip$/, 30000, before);
+    console.log("tracing by touch: a stroke drawn backwards slips");
+    const start = page.trace.length;
+    await writeShown(page, {touch: true, width, height, midway: async i => {
+      if (i !== 0) return;
+      await frames(page, 12);  // the ink halfway along the stroke
+      await shot(page, "tracing-ink", true);
+    }});
+    await page.waitForLine(/ pref tracing\/be\/isolated\/times 1$/, 30000, start);
+    await page.waitForLine(/ pref tracing\/be\/isolated\/mistakes 1$/, 30000, start);
+    await frames(page, 20);
+    await shot(page, "tracing-praise");
+    console.log("tracing by touch: ب written to its praise, its result kept (one slip)");
+    await page.close();
+
+    // By mouse, from the home menu's «نوشتن».
+    const home = await open(browser, server.url + "?first=intro2");
+    await home.waitForLine(/ loaded - intro2$/);
+    await firstPicture(home);
+    await untilLine(home, async () => {
+      await home.mouse.click(ui(-562, 60).x, ui(-562, 60).y);
+    }, / loaded - tracing$/);
+    const {name, form} = await writeShown(home, {touch: false, width: WIDTH, height: HEIGHT});
+    await frames(home, 20);
+    await shot(home, "tracing-mouse-praise");
+    console.log(`tracing by mouse from the home menu: ${name} ${form} written to its praise`);
+    await home.close();
+  },
   async UpdateBetweenScreens(browser, server, {work, app, content}) {
     // The second release: the same game with another page script and another start scene.
     const page2 = path.join(work, "page2"), scenes2 = path.join(work, "scenes2");

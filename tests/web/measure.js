@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // The web edition's figures, in headless chromium on loopback (scripts/web/serve.js, gzip):
-//   node measure.js SITE [RUNS]
+//   node measure.js SITE [RUNS] [tracing]   (tracing: only the tracing board's figures)
 // - bytes before the first picture: what the page fetched (on the wire, gzipped, headers
 //   included) until the game's first picture, on a first visit with an empty cache;
 // - the loading screen's first paint and the game's first picture: milliseconds from the start
@@ -9,16 +9,22 @@
 //   frame that drew a new picture in lesson L1, while its pieces come in and a touch drag
 //   carries the first piece, mean and longest, in milliseconds, with the default drawing
 //   (WebGL; in headless chromium its software rasterizer does the GPU's part) and again with
-//   ?renderer=software (the desktop's drawing, on the CPU).
+//   ?renderer=software (the desktop's drawing, on the CPU);
+// - tracing frames at the same phone size: the CPU work of each frame that drew a new picture
+//   while a finger writes ج along its strokes on the tracing board, a move every 16 ms (the ink
+//   grows at every frame): mean, 99th percentile and longest, from the first touch to the last
+//   stroke's end, with WebGL and in software.
 "use strict";
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const {spawn} = require("child_process");
 const puppeteer = require("puppeteer-core");
+const {letterStrokes, along, boardPoints} = require("./strokes");
 
 const site = path.resolve(process.argv[2] || "build-web/site");
 const runs = Number(process.argv[3] || 3);
+const only = process.argv[4] || "";
 
 function serve() {
   return new Promise((resolve, reject) => {
@@ -94,16 +100,72 @@ async function lessonFrames(url, renderer = "webgl") {
   }
 }
 
+async function tracingFrames(url, renderer = "webgl") {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
+  const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
+                            hasTouch: true});
+    const strokesDone = [];
+    page.on("console", m => { if (/ tracing pad stroke \d+ done$/.test(m.text())) strokesDone.push(m.text()); });
+    await page.goto(url + "?first=tracing&letter=jim&renderer=" + renderer, {waitUntil: "load"});
+    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+    await new Promise(r => setTimeout(r, 1200));
+    const strokes = letterStrokes("ج", "isolated");
+    const at = boardPoints(strokes, PHONE.width, PHONE.height);
+    const cdp = await page.createCDPSession();
+    const point = p => [{x: p.x, y: p.y, id: 1}];
+    await page.evaluate(() => Module._zorano_reset_frame_stats());
+    for (const stroke of strokes) {
+      const way = along(stroke, 25).map(at);
+      await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: point(way[0])});
+      for (const p of way.slice(1)) {
+        await new Promise(r => setTimeout(r, 16));
+        await cdp.send("Input.dispatchTouchEvent", {type: "touchMove", touchPoints: point(p)});
+      }
+      await new Promise(r => setTimeout(r, 16));
+      await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+      await new Promise(r => setTimeout(r, 50));
+    }
+    for (let wait = 0; strokesDone.length < strokes.length && wait < 200; ++wait)
+      await new Promise(r => setTimeout(r, 50));  // the last stroke's frame, its letter's end
+    const figures = await page.evaluate(() => {
+      const s = i => Module._zorano_frame_stat(i);
+      return {pictures: s(1), mean: s(4) / Math.max(1, s(1)), p99: s(7), longest: s(5), webgl: s(6)};
+    });
+    if (strokesDone.length !== strokes.length)
+      throw new Error(`the finger wrote ${strokesDone.length} of ج's ${strokes.length} strokes`);
+    return figures;
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
 (async () => {
   const {server, url} = await serve();
   try {
+    const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    const tracing = [], tracingSoftware = [];
+    for (let i = 0; i < runs; ++i) tracing.push(await tracingFrames(url));
+    for (let i = 0; i < runs; ++i) tracingSoftware.push(await tracingFrames(url, "software"));
+    const line = (label, t) => console.log(`tracing ج at 844x390@3 ${label}: ` + t.map(f =>
+      `${f.mean.toFixed(2)} ms mean, ${f.p99.toFixed(1)} ms p99, ${f.longest.toFixed(1)} ms longest ` +
+      `(${f.pictures} pictures)`).join("; "));
+    if (only === "tracing") {
+      console.log(JSON.stringify({runs, tracing, tracingSoftware}, null, 1));
+      line("with WebGL", tracing);
+      line("with ?renderer=software", tracingSoftware);
+      return;
+    }
     const visits = [], lessons = [];
     for (let i = 0; i < runs; ++i) visits.push(await firstVisit(url));
     const phoneLink = await firstVisit(url, true);
     for (let i = 0; i < runs; ++i) lessons.push(await lessonFrames(url));
     const software = [];
     for (let i = 0; i < runs; ++i) software.push(await lessonFrames(url, "software"));
-    const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     const figures = {
       bytesBeforeFirstPicture: median(visits.map(v => v.bytes)),
       filesBeforeFirstPicture: median(visits.map(v => v.files)),
@@ -113,8 +175,11 @@ async function lessonFrames(url, renderer = "webgl") {
       lessonFrameMeanMs: median(lessons.map(l => l.mean)),
       lessonFrameLongestMs: median(lessons.map(l => l.longest)),
       softwareLessonFrameMeanMs: median(software.map(l => l.mean)),
+      tracingFrameP99Ms: median(tracing.map(t => t.p99)),
+      softwareTracingFrameP99Ms: median(tracingSoftware.map(t => t.p99)),
     };
-    console.log(JSON.stringify({runs, visits, phoneLink, lessons, software, figures}, null, 1));
+    console.log(JSON.stringify({runs, visits, phoneLink, lessons, software, tracing, tracingSoftware, figures},
+                               null, 1));
     console.log(`bytes before the first picture: ${(figures.bytesBeforeFirstPicture / 1e6).toFixed(2)} MB ` +
                 `(${figures.filesBeforeFirstPicture} files, gzipped where it helps)`);
     console.log(`loading screen painted: ${Math.round(figures.loadingScreenPaintMs)} ms, ` +
@@ -124,6 +189,8 @@ async function lessonFrames(url, renderer = "webgl") {
     console.log(`lesson L1 at 844x390@3 with WebGL: ${figures.lessonFrameMeanMs.toFixed(2)} ms of the CPU a drawn ` +
                 `frame on average, ${figures.lessonFrameLongestMs.toFixed(1)} ms the longest (${figures.lessonPictures} pictures)`);
     console.log(`the same with ?renderer=software: ${figures.softwareLessonFrameMeanMs.toFixed(2)} ms a drawn frame`);
+    line("with WebGL", tracing);
+    line("with ?renderer=software", tracingSoftware);
   } finally {
     server.kill();
   }
