@@ -120,6 +120,8 @@ void Sound::start(Playing& p, const AudioSource& a) {
                 p.channel = kMusicChannel;
                 return;
             }
+            devlog::warning("sound: cannot play " + file->string() +
+                            " as a stream, playing it from memory: " + Mix_GetError());
             if (music_) Mix_FreeMusic(music_);
             music_ = nullptr;
         }

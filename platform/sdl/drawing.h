@@ -127,6 +127,10 @@ private:
     SDL_Texture* brush_ = nullptr;  // the round brush of ink (ink_drawing.h)
     const ContentFolder& content_;
     std::unordered_map<std::string, Texture> pictures_;  // by file; null texture: unreadable
+    // By file: the size a picture was first drawn at, per unit of the window's density. A new
+    // density loads the pictures again at what that first size is now, as a window opened at
+    // that size would hold them, not at the size they happen to be drawn at then (a pop).
+    std::unordered_map<std::string, SDL_FPoint> firstDrawn_;
     std::unordered_map<std::string, Texture> texts_;     // by cache key
     // The lines of wrapped logical-order texts, shaped, by font, size, width and text.
     std::unordered_map<std::string, std::string> laidOut_;

@@ -79,6 +79,11 @@ float Drawing::heldScale(int w, int h, SDL_FPoint drawn) const {
 const Texture* Drawing::picture(const std::filesystem::path& file, SDL_FPoint drawn) {
     auto [it, fresh] = pictures_.try_emplace(file.string());
     it->second.used = generation_;
+    if (fresh && exactDensity_ > 0) {
+        auto [first, isFirst] = firstDrawn_.try_emplace(
+            file.string(), SDL_FPoint{drawn.x / exactDensity_, drawn.y / exactDensity_});
+        if (!isFirst) drawn = {first->second.x * exactDensity_, first->second.y * exactDensity_};
+    }
     if (fresh) {
         // A big PNG whose size is known from its header is read straight to the size it is
         // held at; any other picture is decoded whole, then shrunk.
@@ -215,6 +220,7 @@ void Drawing::releaseLeftBehind() {
         auto it = e.cache->find(e.key);
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         e.cache->erase(it);
+        if (e.cache == &pictures_) firstDrawn_.erase(e.key);  // shown again: as it is drawn then
     }
     for (auto it = fonts_.begin(); it != fonts_.end();) {
         if (fontUsed_[it->first] >= generation_) {

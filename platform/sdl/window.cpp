@@ -229,6 +229,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
         SDL_Quit();
         return nullptr;
     }
+    // SDL learns what the processor can do on first asking, and not safely from two threads at
+    // once: asked here, before any picture is decoded on another thread. (A sound output opened
+    // while a picture thread was asking found no SSE2, so no sample converter, and the game was
+    // silent for the whole run: now and then, beside a busy machine.)
+    (void)SDL_HasSSE2();
     auto impl = std::make_unique<Impl>(o);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.width, height = o.height;

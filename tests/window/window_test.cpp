@@ -678,10 +678,9 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
         // By when the resizes must have landed: before the script's first drag, whose path
         // goes through the pixels of the window's size at the time.
         double resizedBy;
-        // Pixels that may differ from the fresh window: none, but where a loop runs on after the
-        // script's drags (the parrot's idle on the sentence stage), whose phase may stand a
-        // physics step apart on a busy machine. A region left undrawn after a resize differs by
-        // far more.
+        // Pixels that may differ from the fresh window: none. (A picture loaded again at the new
+        // size is held as a window opened at that size holds it, whatever it was doing when the
+        // size changed: the lesson's letter, popping in, came out a pixel sharper otherwise.)
         long mayDiffer = 0;
     };
     const std::vector<Case> cases = {
@@ -692,8 +691,7 @@ TEST_F(WindowTest, AScreenResizedWhileItDrawsGoesOnAndShowsWhatAFreshWindowOfTha
          {"wait 6", "drag 5 -3 2.5 1 0.4", "wait 0.5", "drag -5 -3 0 1 0.4", "wait 0.5",
           "drag 0 -3 -2.5 1 0.4"},
          25,
-         6,
-         1000 * 650 / 100},
+         6},
         {"the home menu", "intro2", {}, 5, 5},
     };
     const std::vector<std::pair<int, int>> sizes = {{800, 600}, {1600, 900}, {1000, 650}};
