@@ -10,10 +10,10 @@
 #include "online/solar_hijri.h"
 #include "online/user_box_manager.h"
 #include "platform/animator.h"
-#include "platform/rtl_text.h"
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/rtl_text.h"
 #include "platform/ui.h"
 #include "shell/parents_gate.h"
 

@@ -131,7 +131,7 @@ private:
     // density loads the pictures again at what that first size is now, as a window opened at
     // that size would hold them, not at the size they happen to be drawn at then (a pop).
     std::unordered_map<std::string, SDL_FPoint> firstDrawn_;
-    std::unordered_map<std::string, Texture> texts_;     // by cache key
+    std::unordered_map<std::string, Texture> texts_;  // by cache key
     // The lines of wrapped logical-order texts, shaped, by font, size, width and text.
     std::unordered_map<std::string, std::string> laidOut_;
     static constexpr std::size_t kKeptLayouts = 256;

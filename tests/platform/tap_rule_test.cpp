@@ -80,6 +80,9 @@ struct TapCase {
     Vec2 at;                         // world point of the tap
     std::vector<std::string> heard;  // what the probes wrote down
 };
+void PrintTo(const TapCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TapRuleTest : public ::testing::TestWithParam<TapCase> {
 protected:
