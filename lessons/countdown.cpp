@@ -5,6 +5,7 @@
 #include "lessons/practice.h"
 #include "platform/cxx_compat.h"  // <charconv> (on every standard library)
 #include "platform/engine.h"
+#include "platform/rtl_text.h"
 #include "platform/scene_refs.h"
 #include "shell/profiles.h"
 #include "shell/progress.h"
@@ -64,13 +65,15 @@ void CountdownScript::update() {
     if (timer > 0 && canCount) {
         timer -= engine().deltaTime();
         // The frame that crosses zero shows zero, never a negative time; the next one times out.
-        write(uiText, secondsText(std::max(timer, 0.0f), engine().device().decimalSeparator));
+        // In the device's number format, with the digits a child reads.
+        write(uiText, persianDigits(
+                          secondsText(std::max(timer, 0.0f), engine().device().decimalSeparator)));
         animate(skeletimer, "play");
     } else if (timer <= 0) {
         // The clock stays stopped until a retry, even when changeState comes in between.
         canCount = false;
         if (timedOut_) return;  // every other effect of the time-out holds: applied once
-        write(uiText, "0");
+        write(uiText, persianDigits("0"));
         animate(skeletimer, "play");
         GameOver();
     }

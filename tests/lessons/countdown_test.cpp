@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lessons/countdown.h"
+#include "platform/rtl_text.h"
 #include "shell/profiles.h"
 #include "shell/progress.h"
 #include "tests/support/harness.h"
@@ -74,7 +75,7 @@ protected:
     std::string shownText() { return game.get<Text>("Canvas/seconds").text(); }
     // Runs until the clock reads "0"; returns the time of that frame.
     double runToTimeOut() {
-        for (int i = 0; i < 60 * 60 && shownText() != "0"; ++i) game.frames(1);
+        for (int i = 0; i < 60 * 60 && shownText() != persianDigits("0"); ++i) game.frames(1);
         return game.now();
     }
     Game game;
@@ -97,7 +98,7 @@ TEST_F(CountdownTest, CountsDownInTheDeviceNumberFormat) {
         game.device().decimalSeparator = separator;
         start(30);
         game.frames(1);
-        EXPECT_EQ(shownText(), std::string("29") + separator + "98");
+        EXPECT_EQ(shownText(), persianDigits(std::string("29") + separator + "98"));
         EXPECT_EQ(game.get<Rig>("clock").animation(), "play");
     }
 }
@@ -105,7 +106,7 @@ TEST_F(CountdownTest, CountsDownInTheDeviceNumberFormat) {
 TEST_F(CountdownTest, TimesOutAtZeroAndShowsTheEndButtonAndResultLater) {
     start(30);
     game.advanceTo(29.9);
-    EXPECT_NE(shownText(), "0");
+    EXPECT_NE(shownText(), persianDigits("0"));
     EXPECT_TRUE(game.shown("Music"));
     double out = runToTimeOut();
     EXPECT_NEAR(out, 30.0, 0.05);
@@ -134,14 +135,14 @@ TEST_F(CountdownTest, AHelpQuizHoldsItsClockUntilChangeState) {
     EXPECT_EQ(game.get<Rig>("clock").animation(), "idle");
     game.click("Q2/go");
     game.frames(1);
-    EXPECT_EQ(shownText(), "29.98");
+    EXPECT_EQ(shownText(), persianDigits("29.98"));
 }
 
 TEST_F(CountdownTest, AClockWithoutTimeRunsOutOnTheFirstFrame) {
     for (bool forHelp : {false, true}) {
         start(0, forHelp);
         game.frames(1);
-        EXPECT_EQ(shownText(), "0") << forHelp;
+        EXPECT_EQ(shownText(), persianDigits("0")) << forHelp;
         EXPECT_TRUE(game.shown("signs/red sign")) << forHelp;
     }
 }
@@ -161,11 +162,11 @@ TEST_F(CountdownTest, ARetryHoldsTenSecondsUntilChangeStateThenTimesOutAgain) {
 
     game.advance(3);
     EXPECT_FLOAT_EQ(quiz().timer, 10);
-    EXPECT_EQ(shownText(), "0");
+    EXPECT_EQ(shownText(), persianDigits("0"));
 
     game.click("Q2/go");
     game.frames(1);
-    EXPECT_EQ(shownText(), "9.98");
+    EXPECT_EQ(shownText(), persianDigits("9.98"));
     double again = runToTimeOut();
     EXPECT_NEAR(again - out, 1.6 + 3 + 10, 0.1);
     EXPECT_TRUE(game.shown("signs/red sign"));
@@ -189,7 +190,7 @@ TEST_F(CountdownTest, GoPressedWhileTimedOutLeavesTheRetryWaiting) {
     EXPECT_FLOAT_EQ(quiz().timer, 10);
     game.click("Q2/go");
     game.frames(1);
-    EXPECT_EQ(shownText(), "9.98");
+    EXPECT_EQ(shownText(), persianDigits("9.98"));
 }
 
 // The previous attempt's clock may carry the ticking rig and the seconds text: the retry takes
@@ -220,7 +221,7 @@ TEST_F(CountdownTest, ARetryWhileTheClockRunsGivesTenFreshSeconds) {
     game.advance(5);
     quiz().ResetBtn();
     game.frames(1);
-    EXPECT_EQ(shownText(), "9.98");
+    EXPECT_EQ(shownText(), persianDigits("9.98"));
     game.advance(1);
     EXPECT_LT(quiz().timer, 9.1);
 }

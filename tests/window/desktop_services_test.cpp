@@ -164,6 +164,8 @@ TEST(DesktopSystem, AddressesWithInvisibleOrControlCharactersNeverReachTheOpener
     }
     EXPECT_EQ(lines.find("gpj.exe"), std::string::npos) << lines;
     EXPECT_NE(lines.find(persian), std::string::npos) << lines;
+    // The openers that ran are reaped, so nothing of this test is left to the next one.
+    EXPECT_TRUE(waitFor([&] { return system.reapOpeners() == 0; })) << "an opener never ended";
 }
 
 TEST(DesktopSystem, AnOpenerThatEndedLeavesNoProcessBehind) {
