@@ -13,7 +13,7 @@
 // - tracing frames at the same phone size: the CPU work of each frame that drew a new picture
 //   while a finger writes ج along its strokes on the tracing board, a move every 16 ms (the ink
 //   grows at every frame): mean, 99th percentile and longest, from the first touch to the last
-//   stroke's end, with WebGL and in software.
+//   stroke's end, with WebGL and in software, and the parts of the longest frame.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -133,7 +133,9 @@ async function tracingFrames(url, renderer = "webgl") {
       await new Promise(r => setTimeout(r, 50));  // the last stroke's frame, its letter's end
     const figures = await page.evaluate(() => {
       const s = i => Module._zorano_frame_stat(i);
-      return {pictures: s(1), mean: s(4) / Math.max(1, s(1)), p99: s(7), longest: s(5), webgl: s(6)};
+      return {pictures: s(1), mean: s(4) / Math.max(1, s(1)), p99: s(7), longest: s(5), webgl: s(6),
+              longestParts: {picture: s(13), engine: s(8), sound: s(9), build: s(10), render: s(11),
+                             present: s(12)}};
     });
     if (strokesDone.length !== strokes.length)
       throw new Error(`the finger wrote ${strokesDone.length} of ج's ${strokes.length} strokes`);
@@ -153,7 +155,8 @@ async function tracingFrames(url, renderer = "webgl") {
     for (let i = 0; i < runs; ++i) tracingSoftware.push(await tracingFrames(url, "software"));
     const line = (label, t) => console.log(`tracing ج at 844x390@3 ${label}: ` + t.map(f =>
       `${f.mean.toFixed(2)} ms mean, ${f.p99.toFixed(1)} ms p99, ${f.longest.toFixed(1)} ms longest ` +
-      `(${f.pictures} pictures)`).join("; "));
+      `(${f.pictures} pictures; the longest, picture ${f.longestParts.picture}: ` +
+      `${f.longestParts.engine.toFixed(1)} engine, ${f.longestParts.render.toFixed(1)} drawing)`).join("; "));
     if (only === "tracing") {
       console.log(JSON.stringify({runs, tracing, tracingSoftware}, null, 1));
       line("with WebGL", tracing);
