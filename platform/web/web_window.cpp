@@ -211,9 +211,10 @@ void WebWindow::frame() {
         return;
     }
     engine.frame();
+    const double engineDone = emscripten_get_now();
     // What the frame changed is saved before it is drawn (a tab can be killed at any moment).
     if (w.afterFrame) w.afterFrame();
-    const double engineDone = emscripten_get_now();
+    const double saved = emscripten_get_now();
     const bool windowChanged = w.input.windowChanged();
     if (windowChanged) w.updateArea();
     if (w.sound) w.sound->sync(engine);
@@ -246,7 +247,8 @@ void WebWindow::frame() {
             w.stats.maxPictureMs = work;
             w.stats.longestPicture = w.stats.pictures;
             w.stats.longestEngineMs = engineDone - now;
-            w.stats.longestSoundMs = soundDone - engineDone;
+            w.stats.longestSaveMs = saved - engineDone;
+            w.stats.longestSoundMs = soundDone - saved;
             w.stats.longestBuildMs = built - soundDone;
             w.stats.longestRenderMs = rendered - built;
             w.stats.longestPresentMs = now + work - rendered;

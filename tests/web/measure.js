@@ -137,7 +137,7 @@ async function tracingFrames(url, renderer = "webgl") {
     const figures = await page.evaluate(() => {
       const s = i => Module._zorano_frame_stat(i);
       return {pictures: s(1), mean: s(4) / Math.max(1, s(1)), p99: s(7), longest: s(5), webgl: s(6),
-              longestParts: {picture: s(13), engine: s(8), sound: s(9), build: s(10), render: s(11),
+              longestParts: {picture: s(13), engine: s(8), saving: s(14), sound: s(9), build: s(10), render: s(11),
                              present: s(12)}};
     });
     if (!written) throw new Error("the finger did not write ج to its end (no result saved)");
@@ -158,7 +158,8 @@ async function tracingFrames(url, renderer = "webgl") {
     const line = (label, t) => console.log(`tracing ج at 844x390@3 ${label}: ` + t.map(f =>
       `${f.mean.toFixed(2)} ms mean, ${f.p99.toFixed(1)} ms p99, ${f.longest.toFixed(1)} ms longest ` +
       `(${f.pictures} pictures; the longest, picture ${f.longestParts.picture}: ` +
-      `${f.longestParts.engine.toFixed(1)} engine, ${f.longestParts.render.toFixed(1)} drawing)`).join("; "));
+      `${f.longestParts.engine.toFixed(1)} engine, ${f.longestParts.saving.toFixed(1)} saving, ` +
+      `${f.longestParts.render.toFixed(1)} drawing)`).join("; "));
     if (only === "tracing") {
       console.log(JSON.stringify({runs, tracing, tracingSoftware}, null, 1));
       line("with WebGL", tracing);
