@@ -36,7 +36,9 @@ extern "C" {
 // shows (the game stands still: no frames, no sound, no clock); and for the figures of the
 // frames: zorano_frame_stat(0 frames, 1 pictures, 2 last ms, 3 total ms, 4 pictures' ms,
 // 5 longest picture's ms, 6 drawing with WebGL: 1, in software: 0, 7 the 99th percentile of
-// the pictures' ms) since the start or zorano_reset_frame_stats().
+// the pictures' ms; the longest picture's parts: 8 engine, 9 sound, 10 building its draw list,
+// 11 drawing it, 12 presenting it, 13 which picture it was, from 1, 14 saving what it changed)
+// since the start or zorano_reset_frame_stats().
 EMSCRIPTEN_KEEPALIVE void zorano_save_now() {
     if (!game) return;
     game->prefs().save();
@@ -63,6 +65,20 @@ EMSCRIPTEN_KEEPALIVE double zorano_frame_stat(int which) {
             return s.maxPictureMs;
         case 7:
             return s.picturePercentile(99);
+        case 8:
+            return s.longestEngineMs;
+        case 9:
+            return s.longestSoundMs;
+        case 10:
+            return s.longestBuildMs;
+        case 11:
+            return s.longestRenderMs;
+        case 12:
+            return s.longestPresentMs;
+        case 13:
+            return static_cast<double>(s.longestPicture);
+        case 14:
+            return s.longestSaveMs;
         default:
             return window->drawsWithWebGl() ? 1 : 0;
     }

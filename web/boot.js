@@ -14,6 +14,7 @@
   // After a lost WebGL context this tab draws in software.
   const renderer = params.get("renderer") || sessionStorage.getItem("zorano-renderer");
   if (renderer) args.push("--renderer", renderer);
+  if (params.has("quiet")) args.push("--quiet");  // no run trace on the console (for figures)
   for (const service of params.getAll("service")) args.push("--service", service);
   if (!params.has("reachability") && navigator.onLine === false) args.push("--reachability", "none");
   const times = window.zoranoTimes = {start: performance.now()};

@@ -386,7 +386,9 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     if (engine.activeSceneName() != scene_) {
         if (!scene_.empty()) releaseLeftBehind();
         scene_ = engine.activeSceneName();
-        readAheadHidden(engine, ppu, area.h / kCanvasHeight);
+        hiddenLeft_ = readAheadHidden(engine, ppu, area.h / kCanvasHeight);
+    } else if (hiddenLeft_) {
+        hiddenLeft_ = readAheadHidden(engine, ppu, area.h / kCanvasHeight);
     }
 }
 

@@ -156,7 +156,10 @@ private:
         std::future<SDL_Surface*> surface;
     };
     std::unordered_map<std::string, ReadAhead> ahead_;  // by file
-    void readAheadHidden(Engine& engine, float ppu, float unit);
+    // Starts decoding the scene's hidden big pictures; in the browser, which has no threads,
+    // loads one of them and says whether more are left, for a later frame.
+    bool readAheadHidden(Engine& engine, float ppu, float unit);
+    bool hiddenLeft_ = false;  // the browser: hidden pictures still to load ahead
     static constexpr std::size_t kReadAheadBudget = 4u << 20;
     SDL_Surface* readAhead(const std::string& file, float scale);  // null: none at that scale
     void dropReadAhead();

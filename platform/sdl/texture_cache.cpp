@@ -117,14 +117,16 @@ const Texture* Drawing::picture(const std::filesystem::path& file, SDL_FPoint dr
 
 // ---- what is held for speed, and what a scene leaves behind ---------------------------------
 
-void Drawing::readAheadHidden(Engine& engine, float ppu, float unit) {
+bool Drawing::readAheadHidden(Engine& engine, float ppu, float unit) {
     // The big pictures of hidden sprites and images (a second page, a loading screen that shows
-    // later) are decoded on other threads while the scene plays, at the size they will likely
-    // be drawn, so that showing one costs no frame; as many as fit in a budget. The browser's
-    // build has no threads: a future there would never be ready, so nothing is read ahead.
+    // later, a letter that pops at the end) are decoded on other threads while the scene plays,
+    // at the size they will likely be drawn, so that showing one costs no frame; as many as fit
+    // in a budget. The browser's build has no threads (a future there would never be ready):
+    // it loads one of them a frame, while no finger is down, when the scene has just shown.
 #ifdef __EMSCRIPTEN__
-    (void)engine, (void)ppu, (void)unit;
-    return;
+    constexpr bool oneAFrame = true;
+#else
+    constexpr bool oneAFrame = false;
 #endif
     std::size_t bytes = 0;
     for (GameObject* o : engine.objects()) {
@@ -134,7 +136,11 @@ void Drawing::readAheadHidden(Engine& engine, float ppu, float unit) {
         const std::string& sprite = sr ? sr->sprite() : image ? image->sprite() : std::string();
         if (sprite.empty()) continue;
         auto file = content_.sprite(sprite);
-        if (!file || pictures_.count(file->string()) || ahead_.count(file->string())) continue;
+        if (!file || ahead_.count(file->string())) continue;
+        if (auto held = pictures_.find(file->string()); held != pictures_.end()) {
+            if (oneAFrame && held->second.texture) bytes += held->second.bytes;
+            continue;
+        }
         auto size = pictureSize(*file);
         if (!size || static_cast<long>(size->x) * size->y <= kShrinkAbovePixels) continue;
         const Vec3 scale = o->transform().lossyScale();
@@ -150,12 +156,17 @@ void Drawing::readAheadHidden(Engine& engine, float ppu, float unit) {
         }
         const float held = heldScale(size->x, size->y, {size->x * k, size->y * k});
         const auto heldBytes = static_cast<std::size_t>(size->x * held * size->y * held * 4);
-        if (held >= 1 || bytes + heldBytes > kReadAheadBudget) continue;
+        if ((held >= 1 && !oneAFrame) || bytes + heldBytes > kReadAheadBudget) continue;
+        if (oneAFrame) {
+            if (!engine.input().pointerHeld()) picture(*file, {size->x * k, size->y * k});
+            return true;
+        }
         bytes += heldBytes;
         ahead_[file->string()] = {held, std::async(std::launch::async, [path = *file, held] {
                                       return decodeShrunkPng(path, held);
                                   })};
     }
+    return false;
 }
 
 SDL_Surface* Drawing::readAhead(const std::string& file, float scale) {

@@ -211,18 +211,24 @@ void WebWindow::frame() {
         return;
     }
     engine.frame();
+    const double engineDone = emscripten_get_now();
     // What the frame changed is saved before it is drawn (a tab can be killed at any moment).
     if (w.afterFrame) w.afterFrame();
+    const double saved = emscripten_get_now();
     const bool windowChanged = w.input.windowChanged();
     if (windowChanged) w.updateArea();
     if (w.sound) w.sound->sync(engine);
+    const double soundDone = emscripten_get_now();
     sdl::Overlay overlay{w.input.pressedButton(), w.input.focusedField(),
                          w.system->showingToasts()};
     w.drawing->build(engine, w.area, overlay, w.next, w.targets);
+    const double built = emscripten_get_now();
+    double rendered = built;
     const bool changed = w.firstPicture || windowChanged || !(w.next == w.shown);
     if (changed) {
         std::swap(w.shown, w.next);
         w.drawing->render(w.shown);
+        rendered = emscripten_get_now();
         SDL_RenderPresent(w.renderer);
         if (w.firstPicture) {
             w.sound = std::make_unique<sdl::Sound>(w.content);
@@ -237,7 +243,16 @@ void WebWindow::frame() {
     if (changed) {
         ++w.stats.pictures;
         w.stats.pictureMs += work;
-        w.stats.maxPictureMs = std::max(w.stats.maxPictureMs, work);
+        if (work > w.stats.maxPictureMs) {
+            w.stats.maxPictureMs = work;
+            w.stats.longestPicture = w.stats.pictures;
+            w.stats.longestEngineMs = engineDone - now;
+            w.stats.longestSaveMs = saved - engineDone;
+            w.stats.longestSoundMs = soundDone - saved;
+            w.stats.longestBuildMs = built - soundDone;
+            w.stats.longestRenderMs = rendered - built;
+            w.stats.longestPresentMs = now + work - rendered;
+        }
         if (w.stats.pictureTimes.size() < FrameStats::kKeptPictures)
             w.stats.pictureTimes.push_back(work);
     }

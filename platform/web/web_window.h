@@ -35,6 +35,11 @@ struct FrameStats {
     double pictureMs = 0;              // the work of the frames that drew
     double maxPictureMs = 0;           // the longest of them
     std::vector<double> pictureTimes;  // each of them, up to kKeptPictures
+    // The longest picture's parts: the engine's frame, saving what it changed, the sound,
+    // building the draw list, drawing it and presenting it.
+    double longestEngineMs = 0, longestSaveMs = 0, longestSoundMs = 0, longestBuildMs = 0,
+           longestRenderMs = 0, longestPresentMs = 0;
+    std::uint64_t longestPicture = 0;  // which picture it was, from 1
     static constexpr std::size_t kKeptPictures = 100000;
     double picturePercentile(double p) const;  // of pictureTimes, 0 when there is none
 };

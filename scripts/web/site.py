@@ -9,7 +9,8 @@ licences, from the content's credits/, whose files ship beside it in credits/), 
 service worker, with this build's version), and packs/: the scenes
 and content in one pack per scene. packs/index.json lists them in the order the page fetches
 them: "boot" first (every scene file, the fonts, the clips' measured lengths, and what the
-first scene "start" shows and plays), then each scene's own pictures and sounds in the order a child reaches the scenes
+first scene "start" shows and plays), then each scene's own pictures and sounds (with those its
+components name while it plays) in the order a child reaches the scenes
 (breadth first from "start" along the scene names each scene gives), then the pictures and
 sounds no scene names ("rest"). A file goes into the first pack that needs it. A pack is the
 files one after another; the index gives each pack's bytes and SHA-256 and each file's path,
@@ -49,6 +50,12 @@ def content_files(content):
         for f in sorted(folder.iterdir()):
             by_name.setdefault(f.stem, []).append(f"{kind}/{f.name}")
     return by_name
+
+
+# Components that name their pictures while the game plays, not in their scene: the prefix of
+# those names. They go with the scene, so that the board has them as it shows (the tracing
+# board's letters, their tracks and printed shapes).
+NAMED_IN_PLAY = {"TracingBoard": "trace-"}
 
 
 def scene_order(scenes, first):
@@ -151,6 +158,9 @@ def main():
         # A name as given, or a file name whose stem names the content ("intro.mp4": the
         # poster video/intro.png).
         names = scenes[scene] | {Path(t).stem for t in scenes[scene] if "." in t and "/" not in t}
+        for component, prefix in NAMED_IN_PLAY.items():
+            if component in scenes[scene]:
+                names |= {n for n in by_name if n.startswith(prefix)}
         for name in sorted(names):
             for path in by_name.get(name, []):
                 if path not in taken:

@@ -28,7 +28,8 @@
 //     shows while the finger rests, a stroke drawn backwards slips with its sound, then a touch
 //     along each of the letter's strokes (content/strokes.tsv) snaps it with its sound, the
 //     letter is said and praised, and its result kept; from the home menu «نوشتن» opens the
-//     board and the mouse writes the round's first letter to its praise.
+//     board and the mouse writes the round's first letter to its praise. The letter's pictures
+//     arrive with the board's own pack, before its first picture.
 "use strict";
 const {spawn} = require("child_process");
 const fs = require("fs");
@@ -378,6 +379,15 @@ Object.assign(cases, {
     await page.waitForLine(/ loaded - tracing$/);
     await firstPicture(page);
     await page.waitForLine(/ tracing pad letter be isolated$/);
+    // The board names its letters' pictures as it plays: they come with its pack, before its
+    // first picture, not in a later one (the track would show late, decoded mid-stroke).
+    const index = JSON.parse(fs.readFileSync(path.join(site, "packs/index.json")));
+    for (const picture of ["sprites/trace-be-isolated-track.png", "sprites/trace-be-isolated.png"]) {
+      const pack = Object.values(index.packs).find(p => p.files.some(f => f[0] === picture));
+      const inBefore = pack && await page.evaluate(file => performance.getEntriesByType("resource").some(e =>
+        e.name.endsWith("/packs/" + file) && e.responseEnd <= window.zoranoTimes.firstPicture), pack.file);
+      if (!inBefore) throw new Error(`${picture} had not arrived by the tracing board's first picture`);
+    }
     // The finger rests: after a while the hand shows the first stroke.
     await page.waitForLine(/ show Canvas\/hand$/);
     await shot(page, "tracing-hint");

@@ -13,7 +13,8 @@
 // - tracing frames at the same phone size: the CPU work of each frame that drew a new picture
 //   while a finger writes ج along its strokes on the tracing board, a move every 16 ms (the ink
 //   grows at every frame): mean, 99th percentile and longest, from the first touch to the last
-//   stroke's end, with WebGL and in software.
+//   stroke's end (its result saved), with WebGL and in software, and the parts of the longest
+//   frame; with ?quiet, no run trace on the console.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -108,11 +109,13 @@ async function tracingFrames(url, renderer = "webgl") {
     const page = await browser.newPage();
     await page.setViewport({width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
                             hasTouch: true});
-    const strokesDone = [];
-    page.on("console", m => { if (/ tracing pad stroke \d+ done$/.test(m.text())) strokesDone.push(m.text()); });
-    await page.goto(url + "?first=tracing&letter=jim&renderer=" + renderer, {waitUntil: "load"});
+    // Quiet: the run trace's console lines cost the game several milliseconds a frame while
+    // puppeteer listens, which a child's browser does not. The letter's end is known by its
+    // result saved to the browser's storage.
+    await page.goto(url + "?first=tracing&letter=jim&quiet&renderer=" + renderer, {waitUntil: "load"});
     await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
     await new Promise(r => setTimeout(r, 1200));
+    const savesBefore = await page.evaluate(() => window.zoranoTimes.saves || 0);
     const strokes = letterStrokes("ج", "isolated");
     const at = boardPoints(strokes, PHONE.width, PHONE.height);
     const cdp = await page.createCDPSession();
@@ -129,14 +132,15 @@ async function tracingFrames(url, renderer = "webgl") {
       await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
       await new Promise(r => setTimeout(r, 50));
     }
-    for (let wait = 0; strokesDone.length < strokes.length && wait < 200; ++wait)
-      await new Promise(r => setTimeout(r, 50));  // the last stroke's frame, its letter's end
+    const written = await page.waitForFunction(before => (window.zoranoTimes.saves || 0) > before,
+                                               {timeout: 10000}, savesBefore).then(() => true, () => false);
     const figures = await page.evaluate(() => {
       const s = i => Module._zorano_frame_stat(i);
-      return {pictures: s(1), mean: s(4) / Math.max(1, s(1)), p99: s(7), longest: s(5), webgl: s(6)};
+      return {pictures: s(1), mean: s(4) / Math.max(1, s(1)), p99: s(7), longest: s(5), webgl: s(6),
+              longestParts: {picture: s(13), engine: s(8), saving: s(14), sound: s(9), build: s(10), render: s(11),
+                             present: s(12)}};
     });
-    if (strokesDone.length !== strokes.length)
-      throw new Error(`the finger wrote ${strokesDone.length} of ج's ${strokes.length} strokes`);
+    if (!written) throw new Error("the finger did not write ج to its end (no result saved)");
     return figures;
   } finally {
     await browser.close();
@@ -153,7 +157,9 @@ async function tracingFrames(url, renderer = "webgl") {
     for (let i = 0; i < runs; ++i) tracingSoftware.push(await tracingFrames(url, "software"));
     const line = (label, t) => console.log(`tracing ج at 844x390@3 ${label}: ` + t.map(f =>
       `${f.mean.toFixed(2)} ms mean, ${f.p99.toFixed(1)} ms p99, ${f.longest.toFixed(1)} ms longest ` +
-      `(${f.pictures} pictures)`).join("; "));
+      `(${f.pictures} pictures; the longest, picture ${f.longestParts.picture}: ` +
+      `${f.longestParts.engine.toFixed(1)} engine, ${f.longestParts.saving.toFixed(1)} saving, ` +
+      `${f.longestParts.render.toFixed(1)} drawing)`).join("; "));
     if (only === "tracing") {
       console.log(JSON.stringify({runs, tracing, tracingSoftware}, null, 1));
       line("with WebGL", tracing);
