@@ -602,12 +602,15 @@ Object.assign(cases, {
     await firstPicture(page);
     await page.waitForLine(/ show Q2$/);
     // «شروع», once it has come in and wakes.
-    await untilLine(page, () => tap(page, canvasUnits(50, -120, W, H)), / text Canvas\/seconds "59\.[0-8]/);
+    // The clock counts in Persian digits: ۵۹.۴۸.
+    const running = / text Canvas\/seconds "۵۹\.[۰-۸]/;
+    const seconds = line => Number(/"([۰-۹.]+)"/.exec(line)[1].replace(/[۰-۹]/g, d => "۰۱۲۳۴۵۶۷۸۹".indexOf(d)));
+    await untilLine(page, () => tap(page, canvasUnits(50, -120, W, H)), running);
     const clock = async () => {
       const line = page.trace.filter(l => / text Canvas\/seconds "/.test(l)).pop();
-      return line ? Number(/"([\d.]+)"/.exec(line)[1]) : null;
+      return line ? seconds(line) : null;
     };
-    console.log("quiz: the clock runs: " + await page.waitForLine(/ text Canvas\/seconds "59\.[0-8]/, 20000));
+    console.log("quiz: the clock runs: " + await page.waitForLine(running, 20000));
     // Upright: the turn picture, and the game stands still however long it is held so.
     const turned = page.trace.length;
     await page.setViewport({width: H, height: W, deviceScaleFactor: 3, hasTouch: true});
@@ -630,7 +633,7 @@ Object.assign(cases, {
     await page.waitForLine(/window: playing again/, 20000, lines);
     const lines2 = page.trace.length;
     await page.waitForFunction(n => Module._zorano_frame_stat(0) > n, {}, after);
-    const resumed = Number(/"([\d.]+)"/.exec(await page.waitForLine(/ text Canvas\/seconds "/, 20000, lines2))[1]);
+    const resumed = seconds(await page.waitForLine(/ text Canvas\/seconds "/, 20000, lines2));
     if (before - resumed > 0.5)
       throw new Error(`the clock went from ${before} to ${resumed} while upright for ${(Date.now() - wall) / 1000} s`);
     console.log(`sideways again: the clock runs on from ${before} (${resumed}) after ${(Date.now() - wall) / 1000} s upright`);
