@@ -68,7 +68,8 @@ async function firstVisit(url, slow = false) {
 }
 
 const PHONE = {width: 844, height: 390, scale: 3};
-async function lessonFrames(url, renderer = "webgl") {
+// A phone-sized page of the site at `query`, from its first picture on, given to `use`.
+async function onPhone(url, query, use) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
@@ -76,8 +77,17 @@ async function lessonFrames(url, renderer = "webgl") {
     const page = await browser.newPage();
     await page.setViewport({width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
                             hasTouch: true});
-    await page.goto(url + "?first=L3-5&renderer=" + renderer, {waitUntil: "load"});
+    await page.goto(url + query, {waitUntil: "load"});
     await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+    return await use(page);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+async function lessonFrames(url, renderer = "webgl") {
+  return onPhone(url, "?first=L3-5&renderer=" + renderer, async page => {
     await page.evaluate(() => Module._zorano_reset_frame_stats());
     await new Promise(r => setTimeout(r, 1200));
     const cdp = await page.createCDPSession();
@@ -95,25 +105,14 @@ async function lessonFrames(url, renderer = "webgl") {
       const s = i => Module._zorano_frame_stat(i);
       return {pictures: s(1), mean: s(4) / Math.max(1, s(1)), longest: s(5)};
     });
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
+  });
 }
 
 async function tracingFrames(url, renderer = "webgl") {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zorano-measure-"));
-  const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true, userDataDir: profile, args: ["--no-sandbox", "--mute-audio", "--window-size=1280,720"]});
-  try {
-    const page = await browser.newPage();
-    await page.setViewport({width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
-                            hasTouch: true});
-    // Quiet: the run trace's console lines cost the game several milliseconds a frame while
-    // puppeteer listens, which a child's browser does not. The letter's end is known by its
-    // result saved to the browser's storage.
-    await page.goto(url + "?first=tracing&letter=jim&quiet&renderer=" + renderer, {waitUntil: "load"});
-    await page.waitForFunction(() => window.zoranoTimes && window.zoranoTimes.firstPicture, {timeout: 30000});
+  // Quiet: the run trace's console lines cost the game several milliseconds a frame while
+  // puppeteer listens, which a child's browser does not. The letter's end is known by its
+  // result saved to the browser's storage.
+  return onPhone(url, "?first=tracing&letter=jim&quiet&renderer=" + renderer, async page => {
     await new Promise(r => setTimeout(r, 1200));
     const savesBefore = await page.evaluate(() => window.zoranoTimes.saves || 0);
     const strokes = letterStrokes("ج", "isolated");
@@ -142,10 +141,7 @@ async function tracingFrames(url, renderer = "webgl") {
     });
     if (!written) throw new Error("the finger did not write ج to its end (no result saved)");
     return figures;
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
+  });
 }
 
 (async () => {
