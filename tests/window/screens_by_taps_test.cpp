@@ -46,6 +46,10 @@ protected:
     bool seen(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
         return waitFor([&] { return game->traceHas(text); }, limit);
     }
+    // The same, for a line traced after the trace's first `from` characters.
+    bool seenSince(std::size_t from, const std::string& line) {
+        return waitFor([&] { return game->trace().find(line, from) != std::string::npos; });
+    }
     // Waits until the game takes a tap at `at` on the thing `path` names, as it last drew it
     // (the tap map): a child taps what it sees, and a thing that pops up or slides in takes
     // taps only where it stands.
@@ -189,15 +193,11 @@ TEST_F(ScreensByTaps, TheSupportBoxClosesByItsButtonAndWithTheMenu) {
         const std::size_t before = game->trace().size();
         ASSERT_TRUE(takesTapsAt(support, "Canvas/support"));
         tap(support);
-        ASSERT_TRUE(waitFor([&] {
-            return game->trace().find("show Canvas/box\n", before) != std::string::npos;
-        })) << game->trace();
+        ASSERT_TRUE(seenSince(before, "show Canvas/box\n")) << game->trace();
         ASSERT_TRUE(
             takesTapsAt(byMenu ? menu : close, byMenu ? "Canvas/menuButton" : "Canvas/box/close"));
         tap(byMenu ? menu : close);
-        ASSERT_TRUE(waitFor([&] {
-            return game->trace().find("hide Canvas/box\n", before) != std::string::npos;
-        })) << game->trace();
+        ASSERT_TRUE(seenSince(before, "hide Canvas/box\n")) << game->trace();
     }
     tap(canvasPixel(-860, 450));
     ASSERT_TRUE(seen("loaded - intro2")) << game->trace();
