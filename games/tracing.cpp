@@ -342,11 +342,13 @@ void TracingBoard::drawInk() {
     auto centreLine = [&](const Stroke& s, float upTo) {
         StrokeFollower f(s);
         std::vector<Vec2> out;
+        // Points a fixed step apart from the start, then its end: a line that grows keeps the
+        // points it had, so only its new end is drawn again.
+        constexpr float kStep = 15;
         const float total = std::min(upTo, f.length());
-        const int parts = std::max(1, static_cast<int>(std::ceil(total / 15)));
-        for (int i = 0; i <= parts; ++i)
-            out.push_back(
-                boardPoint(f.pointAt(total * static_cast<float>(i) / static_cast<float>(parts))));
+        for (int i = 0; static_cast<float>(i) * kStep < total; ++i)
+            out.push_back(boardPoint(f.pointAt(static_cast<float>(i) * kStep)));
+        out.push_back(boardPoint(f.pointAt(total)));
         return out;
     };
     const auto& strokes = strokes_->strokes;

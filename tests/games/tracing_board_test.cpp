@@ -1,9 +1,14 @@
 // The tracing board played headless with the game's own scene: a letter traced with many
-// slips comes again at the end of the round, and each tracing's result is kept.
+// slips comes again at the end of the round, each tracing's result is kept, and the ink of a
+// growing line keeps what it had drawn.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "games/tracing.h"
 #include "games/tracing_record.h"
+#include "platform/ink.h"
+#include "platform/sdl/ink_drawing.h"
 #include "shell/profiles.h"
 #include "shell/progress.h"
 #include "tests/support/harness.h"
@@ -69,6 +74,57 @@ TEST(TracingBoard, ALetterWithManySlipsComesAgainAndEachResultIsKept) {
     game.advance(5);
     EXPECT_EQ(game.traced("tracing pad round done").size(), 1u);
     EXPECT_EQ(game.engine().activeSceneName(), "intro2");
+}
+
+// The window draws again only the discs of the ink that moved or came: while a finger writes a
+// long stroke, each frame changes the ink near its end, not the whole line written so far.
+TEST(TracingBoard, AGrowingLineChangesOnlyItsEndFromFrameToFrame) {
+    Game game;
+    game.prefs().setString("tracingLetter", "jim");
+    game.loadScene("tracing");
+    game.advance(0.2);
+    const games::LetterStrokes& jim = games::strokeTable().at({"ج", "isolated"});
+    const Vec2 c = games::strokesCentre(jim);
+    auto world = [&](Vec2 f) {
+        return Vec2{(f.x - c.x) * kBoardScale / 108, (-30 + (f.y - c.y) * kBoardScale) / 108};
+    };
+    const Ink& ink = game.get<Ink>("Canvas/board/track");
+    auto discs = [&] {
+        sdl::DrawList list;
+        sdl::addInk(list, ink, {640, 360}, 1, 1);
+        return list.items;
+    };
+    // The discs of `after` not in `before`, and of `before` not in `after`.
+    auto changed = [](std::vector<sdl::DrawItem> before, const std::vector<sdl::DrawItem>& after) {
+        std::size_t count = 0;
+        for (const sdl::DrawItem& d : after)
+            if (auto it = std::find(before.begin(), before.end(), d); it != before.end())
+                before.erase(it);
+            else
+                ++count;
+        return count + before.size();
+    };
+    std::size_t longest = 0;  // the most discs a single stroke's ink had
+    for (std::size_t i = 0; i < jim.strokes.size(); ++i) {
+        SCOPED_TRACE("stroke " + std::to_string(i + 1));
+        const auto way = games::referencePath(jim.strokes[i], 20);
+        game.down(world(way.front()));
+        game.frames(1);
+        const std::string done = "stroke " + std::to_string(i + 1) + " done";
+        for (std::size_t k = 1; k < way.size() && game.traced(done).empty(); ++k) {
+            const auto before = discs();
+            game.move(world(way[k]));
+            game.frames(1);
+            if (!game.traced(done).empty()) break;  // done: the stroke turns to its clean ink
+            const auto after = discs();
+            longest = std::max(longest, after.size());
+            EXPECT_LE(changed(before, after), 16u) << "at point " << k << " of " << way.size();
+        }
+        game.up();
+        game.frames(2);
+        ASSERT_EQ(game.traced(done).size(), 1u) << game.traceText();
+    }
+    EXPECT_GT(longest, 60u) << "a stroke long enough to show the whole line drawn again";
 }
 
 }  // namespace
