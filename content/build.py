@@ -166,11 +166,16 @@ def openmoji_image(code_point, target):
                       Image.LANCZOS)
 
 
+# OpenMoji pictures that show Latin letters or digits (its coin is stamped "1"): a child reads
+# Persian, so these come from the colour emoji font, whose coin has a building and stars.
+LATIN_IN_OPENMOJI = {"1FA99"}
+
+
 def emoji_image(code_points, target):
     """The emoji (one or more code points joined) scaled to fit a target x target square: from
     OpenMoji, like the word pictures, where it has the picture, else from the colour emoji font."""
     from PIL import Image, ImageDraw
-    if len(code_points) == 1:
+    if len(code_points) == 1 and code_points[0] not in LATIN_IN_OPENMOJI:
         drawn = openmoji_image(code_points[0], target)
         if drawn is not None:
             return drawn
