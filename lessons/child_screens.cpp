@@ -109,7 +109,11 @@ void ProfilePicker::pick(int picture) {
     const auto& all = shell::profilePictures();
     if (picture < 0 || static_cast<size_t>(picture) >= all.size()) return;
     shell::Profiles profiles(engine().prefs());
-    if (!profiles.add(all[static_cast<size_t>(picture)], "")) return;
+    if (!profiles.add(all[static_cast<size_t>(picture)], "")) {
+        setShown(pictures, false);  // four already, or the stored children not known yet
+        show();
+        return;
+    }
     devlog::info("a new child: " + std::to_string(profiles.current()));
     engine().loadScene(home);
 }

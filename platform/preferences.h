@@ -35,6 +35,11 @@ public:
     virtual void saveSoon() { save(); }
     // What kept the last save from the disk (none by default: a store in memory never fails).
     virtual SaveProblem saveProblem() const { return SaveProblem::none; }
+    // Whether every stored value is known: a store on a file that another program held when the
+    // game started tries to read it now. A change worked out from the whole store (a child added,
+    // switched to or removed, which moves and deletes keys it has not read) asks this first; by
+    // default everything is known.
+    virtual bool readEverything() { return true; }
 };
 
 // The flag file: a second, file-backed store of booleans. Only the master mute lives here.

@@ -283,6 +283,13 @@ bool SqlitePreferences::hasKey(std::string_view key) const {
     return values_.contains(key);
 }
 
+bool SqlitePreferences::readEverything() {
+    if (!loaded_) save();  // a save that opens the file reads its rows before it writes
+    if (loaded_) return true;
+    std::error_code ec;  // nothing stored that a default could overwrite
+    return !std::filesystem::exists(std::filesystem::symlink_status(file_, ec)) && !ec;
+}
+
 void SqlitePreferences::noteLookup(std::string_view key) const {
     if (!loaded_ && !values_.contains(key) && !unread_.contains(key))
         unread_.insert(std::string(key));

@@ -67,6 +67,9 @@ public:
     bool hasKey(std::string_view key) const override;  // true whatever the value's type
     void deleteKey(std::string_view key) override;     // forgets one key
     void deleteAll() override;                         // forgets every key
+    // A save when the rows are still unread, which reads them first if the file opens (waiting
+    // up to kBusyWaitMs for another program's lock); true also when there is no file at all.
+    bool readEverything() override;
     // One transaction with the changed keys; when it fails, everything is kept for the next
     // save and saveProblem() says why. With nothing to save while saving fails, it checks
     // whether the store takes writes again.

@@ -91,6 +91,7 @@ std::optional<Profile> Profiles::find(int id) const {
 }
 
 std::optional<int> Profiles::add(std::string_view picture, std::string_view nickname) {
+    if (!prefs_.readEverything()) return std::nullopt;  // the file may hold another child there
     std::vector<int> known = ids();
     if (static_cast<int>(known.size()) >= kMaxProfiles) return std::nullopt;
     int id = 1;
@@ -131,6 +132,7 @@ void Profiles::bringIn(int id) {
 }
 
 bool Profiles::switchTo(int id) {
+    if (!prefs_.readEverything()) return false;  // the values moved aside are not known yet
     const std::vector<int> known = ids();
     if (std::find(known.begin(), known.end(), id) == known.end()) return false;
     const int leaving = current();
@@ -143,6 +145,7 @@ bool Profiles::switchTo(int id) {
 }
 
 bool Profiles::remove(int id) {
+    if (!prefs_.readEverything()) return false;
     std::vector<int> known = ids();
     auto it = std::find(known.begin(), known.end(), id);
     if (it == known.end() || known.size() == 1) return false;

@@ -57,6 +57,10 @@ public:
     int current() const;                // the id of the child playing now
     std::optional<Profile> find(int id) const;
 
+    // These three change nothing while the store cannot be read (another program has held it
+    // since the game started): the children it holds, and what is kept for them, are not
+    // known yet, and a child worked out from the defaults would take a stored child's place.
+    //
     // A new child (the next child plays at once, see switchTo). Nothing when four are there.
     std::optional<int> add(std::string_view picture, std::string_view nickname);
     // The current child's values go aside and `id`'s come in; one save. False for an unknown

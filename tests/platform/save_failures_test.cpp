@@ -413,6 +413,57 @@ TEST(AStoreHeldAtTheStart, KeepsTheStoredValuesOfKeysTheGameCouldNotRead) {
     fs::remove_all(folder);
 }
 
+// A store another process holds from before the game starts, with two children in it: no child
+// can be added until the file can be read, since the game would give the new child the place
+// (and delete the keys) of the stored second child. Once the lock is gone, the new child comes
+// third and the second child keeps all it had.
+TEST(AStoreHeldAtTheStart, AddsNoChildUntilTheStoredChildrenAreKnown) {
+    std::string pattern = (fs::temp_directory_path() / "zorano-held-children-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path file = preferencesFile(folder);
+    devlog::setSink([](LogLevel, std::string_view) {});
+    const std::string secondsRecord = shell::letterKey(2, "be", shell::LetterForm::alone);
+    {
+        SqlitePreferences earlier(file);
+        shell::Profiles profiles(earlier);
+        ASSERT_EQ(profiles.add("roobah-picture", ""), 2);
+        earlier.setInt("coins", 9);
+        shell::recordForCurrentChild(earlier, {"be", shell::LetterForm::alone, true, "", 100}, 1);
+        ASSERT_TRUE(profiles.switchTo(1));
+        earlier.setInt("coins", 5);
+    }
+    const std::string stored = SqlitePreferences(file).getString(secondsRecord);
+    ASSERT_FALSE(stored.empty());
+
+    LockHolder other(file);
+    ASSERT_TRUE(other.locked());
+    {
+        SqlitePreferences game(file);
+        shell::Profiles profiles(game);
+        EXPECT_EQ(profiles.list().size(), 1u) << "only a first child from the defaults is known";
+        EXPECT_EQ(profiles.add("boz-picture", ""), std::nullopt);
+        EXPECT_EQ(profiles.current(), 1);
+        EXPECT_FALSE(game.readEverything());
+
+        ASSERT_TRUE(other.release());
+        EXPECT_EQ(profiles.add("boz-picture", ""), 3) << "after the stored two";
+        EXPECT_EQ(game.getInt(shell::Profiles::asideKey(2, "coins")), 9);
+        ASSERT_TRUE(profiles.switchTo(2));
+        EXPECT_EQ(game.getInt("coins"), 9);
+        ASSERT_TRUE(profiles.switchTo(1));
+        EXPECT_EQ(game.getInt("coins"), 5);
+    }
+    SqlitePreferences onDisk(file);
+    EXPECT_EQ(onDisk.getString("profiles"), "1 2 3");
+    EXPECT_EQ(onDisk.getString(shell::Profiles::asideKey(2, "picture")), "roobah-picture");
+    EXPECT_EQ(onDisk.getString(shell::Profiles::asideKey(3, "picture")), "boz-picture");
+    EXPECT_EQ(onDisk.getInt(shell::Profiles::asideKey(2, "coins")), 9);
+    EXPECT_EQ(onDisk.getString(secondsRecord), stored) << "the second child's letters stay";
+    devlog::setSink({});
+    fs::remove_all(folder);
+}
+
 // Two games on one data folder, each saving its own keys and a shared one in turns as fast as
 // it can: no key of either is lost, and neither takes the other's store for a damaged one.
 TEST(TwoGamesOnOneFolder, NoKeyOfEitherIsLost) {
