@@ -295,6 +295,49 @@
 
   // ---- The game.
   const canvas = document.getElementById("canvas");
+
+  // ---- Typing: a phone shows its keyboard only for a text box of the page, focused in the
+  // tap's own event. The game says where its input fields stand; a tap on one focuses the
+  // page's box (see index.html), which holds the field's whole text, so that a keyboard's
+  // suggestions, corrections and deletions arrive as they are. Its Enter, or the keyboard
+  // closed, ends the typing; a tap elsewhere in the game closes the keyboard.
+  const box = document.getElementById("typing");
+  const typing = {text: null, ended: false};  // for the game's next frame
+  let fields = [], gameTyping = false, refocusing = false;
+  function fieldAt(x, y) {
+    const r = canvas.getBoundingClientRect();
+    return fields.some(([l, t, w, h]) => x - r.left >= l && x - r.left < l + w &&
+                                         y - r.top >= t && y - r.top < t + h);
+  }
+  function focusBox() {
+    if (document.activeElement === box) {  // again, so that a closed keyboard opens again
+      refocusing = true;
+      box.blur();
+      refocusing = false;
+    }
+    box.focus({preventScroll: true});
+  }
+  function tapped(x, y) { if (fieldAt(x, y)) focusBox(); }
+  canvas.addEventListener("touchend", e => {
+    const t = e.changedTouches[0];
+    if (t) tapped(t.clientX, t.clientY);
+  }, true);
+  canvas.addEventListener("mouseup", e => tapped(e.clientX, e.clientY), true);
+  box.addEventListener("input", () => {
+    const line = box.value.replace(/[\r\n]+/g, " ");
+    if (line !== box.value) box.value = line;
+    typing.text = line;
+  });
+  box.addEventListener("keydown", e => {
+    if (e.key === "Enter") { e.preventDefault(); box.blur(); }
+  });
+  box.addEventListener("blur", () => { if (gameTyping && !refocusing) typing.ended = true; });
+  // A browser that keeps the page's size under its keyboard (the address's meta asks the
+  // others to resize it): the canvas takes the part left visible, and the game fits in it.
+  if (window.visualViewport) visualViewport.addEventListener("resize", () => {
+    const covered = innerHeight - visualViewport.height > 60;
+    canvas.style.height = covered ? visualViewport.height + "px" : "";
+  });
   canvas.addEventListener("webglcontextlost", () => {
     // The browser took the drawing away: this tab draws in software from now on.
     console.warn("zorano: the WebGL context is lost: drawing in software");
@@ -308,6 +351,15 @@
     print: traceLine,
     printErr: text => console.warn(text),
     zoranoPersist: persist,
+    zoranoTyping: typing,
+    onFields(list) { fields = list; },
+    onTyping(text) {
+      gameTyping = text !== null;
+      box.dataset.typing = gameTyping ? "yes" : "";
+      if (!gameTyping) { box.blur(); box.value = ""; return; }
+      box.value = text;
+      if (document.activeElement !== box) box.focus({preventScroll: true});
+    },
     onFirstPicture() {
       times.firstPicture = performance.now();
       document.getElementById("loading").style.display = "none";

@@ -222,4 +222,19 @@ void InputPump::handle(const SDL_Event& e, Engine& engine, GameArea area,
     if (field_ && !live<InputField>(engine, field_)) field_ = 0;  // gone with its scene
 }
 
+void InputPump::replaceTyped(Engine& engine, const std::string& text) {
+    if (InputField* f = live<InputField>(engine, field_); f && f->text() != text) f->setText(text);
+}
+
+void InputPump::endTyping() {
+    if (!field_) return;
+    field_ = 0;
+    SDL_StopTextInput();
+}
+
+std::string InputPump::typedText(Engine& engine) const {
+    const InputField* f = live<InputField>(engine, field_);
+    return f ? f->text() : std::string();
+}
+
 }  // namespace zorano::sdl

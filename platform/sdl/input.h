@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,12 @@ public:
                 const std::vector<UiTarget>& targets);
     std::uint64_t pressedButton() const { return pressedOver_ ? pressed_ : 0; }
     std::uint64_t focusedField() const { return field_; }
+    // Typing that does not come as key events (the web page's own text box, which brings up a
+    // phone's keyboard): the focused field's whole text as that box holds it now, and the end
+    // of typing. Nothing happens while no field is focused.
+    void replaceTyped(Engine& engine, const std::string& text);
+    void endTyping();
+    std::string typedText(Engine& engine) const;  // the focused field's text ("" for none)
     bool pointerHeld() const { return held_; }
     bool windowChanged() { return std::exchange(windowChanged_, false); }  // resized or exposed
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/engine.h"
@@ -16,6 +17,7 @@
 #include "platform/sdl/content.h"
 #include "platform/sdl/drawing.h"
 #include "platform/sdl/input.h"
+#include "platform/ui.h"
 #include "platform/web/web_system.h"
 
 // clang-format off
@@ -24,6 +26,43 @@ EM_JS(void, zorano_first_picture, (), {
 });
 EM_JS(void, zorano_quit, (), {
     if (typeof Module.onQuit === "function") Module.onQuit();
+});
+// Typing through the page's own text box (web/boot.js): where the fields that a tap would
+// focus stand (x, y, w, h in the page's pixels, from the canvas's corner), the text the box is
+// to hold when typing begins or the field changes (null: typing ended), and what the box took
+// since the last frame (its whole text, malloc'ed for the caller to free; *ended: its Enter, or
+// the keyboard closed).
+EM_JS(void, zorano_page_fields, (const float* boxes, int count), {
+    const list = [];
+    for (let i = 0; i < count; ++i) {
+        const at = (boxes >> 2) + 4 * i;
+        list.push([HEAPF32[at], HEAPF32[at + 1], HEAPF32[at + 2], HEAPF32[at + 3]]);
+    }
+    if (typeof Module.onFields === "function") Module.onFields(list);
+});
+EM_JS(void, zorano_page_typing, (const char* text), {
+    if (typeof Module.onTyping === "function") Module.onTyping(text ? UTF8ToString(text) : null);
+});
+EM_JS(int, zorano_page_box_open, (), {
+    const box = document.getElementById("typing");
+    return box && document.activeElement === box ? 1 : 0;
+});
+EM_JS(int, zorano_page_news, (), {
+    const t = Module.zoranoTyping;
+    return t && (t.ended || t.text !== null) ? 1 : 0;
+});
+EM_JS(int, zorano_page_take, (char** text, int* ended), {
+    const t = Module.zoranoTyping;
+    HEAP32[ended >> 2] = t && t.ended ? 1 : 0;
+    if (!t) return 0;
+    t.ended = false;
+    if (t.text === null) return 0;
+    const bytes = lengthBytesUTF8(t.text) + 1;
+    const copy = _malloc(bytes);
+    stringToUTF8(t.text, copy, bytes);
+    HEAP32[text >> 2] = copy;
+    t.text = null;
+    return 1;
 });
 // clang-format on
 
@@ -99,6 +138,63 @@ struct WebWindow::Impl {
     Engine* engine = nullptr;
     std::function<void()> afterFrame;
     FrameStats stats;
+    // Typing through the page's text box: the field it types into, the text it holds as far
+    // as the game knows, and the fields' boxes last told to the page.
+    std::uint64_t typing = 0;
+    std::string boxText;
+    std::vector<float> fieldBoxes;
+
+    void takePageTyping(Engine& game) {
+        char* text = nullptr;
+        int ended = 0;
+        if (zorano_page_take(&text, &ended) && text) {
+            boxText = text;
+            std::free(text);
+            input.replaceTyped(game, boxText);
+        }
+        if (ended) input.endTyping();
+    }
+    // The page's box follows the game: it opens with the field's text, takes a change that
+    // came from the game, and closes when the game stops typing, or when the tap that opened
+    // it went through without focusing a field (one that does not take taps yet).
+    void followTyping(Engine& game) {
+        const std::uint64_t field = input.focusedField();
+        if (field == 0) {
+            const bool tapDone = !input.holdingEvents() && !input.pointerHeld();
+            if (typing != 0 || (tapDone && zorano_page_box_open())) zorano_page_typing(nullptr);
+            typing = 0;
+            return;
+        }
+        const std::string text = input.typedText(game);
+        if (field == typing && text == boxText) return;
+        typing = field;
+        boxText = text;
+        zorano_page_typing(boxText.c_str());
+    }
+    // The boxes of the fields a tap on reaches (none under an open pop-up), in page pixels.
+    void tellFields(Engine& game) {
+        double cssW = 0, cssH = 0;
+        int pxW = 0, pxH = 0;
+        SDL_GetRendererOutputSize(renderer, &pxW, &pxH);
+        if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
+            cssW < 1 || pxW < 1)
+            return;
+        const float toPage = static_cast<float>(cssW / pxW);
+        std::vector<float> boxes;
+        for (const sdl::UiTarget& t : targets) {
+            if (t.kind != sdl::UiTarget::Kind::field) continue;
+            const float cx = t.x + t.w / 2, cy = t.y + t.h / 2;
+            const UiTap tap = game.uiTapAt(
+                {cx - static_cast<float>(area.x), static_cast<float>(area.y + area.h) - cy});
+            if (tap.kind != UiTap::Kind::field || !tap.component ||
+                tap.component->id() != t.component)
+                continue;
+            boxes.insert(boxes.end(), {t.x * toPage, t.y * toPage, t.w * toPage, t.h * toPage});
+        }
+        if (boxes == fieldBoxes) return;
+        fieldBoxes = std::move(boxes);
+        zorano_page_fields(fieldBoxes.data(), static_cast<int>(fieldBoxes.size() / 4));
+    }
 };
 
 WebWindow::WebWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -193,7 +289,10 @@ void WebWindow::start(Engine& engine, std::function<void()> afterFrame) {
     w.afterFrame = std::move(afterFrame);
     w.system->setClock([&engine] { return engine.frameTime(); });
     w.updateArea();
-    engine.setInputPump([&w, &engine] { w.input.pump(engine, w.area, w.targets); });
+    engine.setInputPump([&w, &engine] {
+        w.takePageTyping(engine);
+        w.input.pump(engine, w.area, w.targets);
+    });
     emscripten_set_main_loop_arg([](void* self) { static_cast<WebWindow*>(self)->frame(); }, this,
                                  0, 0);
 }
@@ -204,13 +303,15 @@ void WebWindow::frame() {
     const double now = emscripten_get_now();
     followPage(w.window);
     if (w.paused) return;  // the picture covers the canvas: its events wait for the game
-    if (now < w.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    if (now < w.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !zorano_page_news())
+        return;
     if (engine.quitRequested()) {  // a page cannot close itself: the page decides
         emscripten_cancel_main_loop();
         zorano_quit();
         return;
     }
     engine.frame();
+    w.followTyping(engine);
     const double engineDone = emscripten_get_now();
     // What the frame changed is saved before it is drawn (a tab can be killed at any moment).
     if (w.afterFrame) w.afterFrame();
@@ -230,6 +331,7 @@ void WebWindow::frame() {
         w.drawing->render(w.shown);
         rendered = emscripten_get_now();
         SDL_RenderPresent(w.renderer);
+        w.tellFields(engine);
         if (w.firstPicture) {
             w.sound = std::make_unique<sdl::Sound>(w.content);
             zorano_first_picture();

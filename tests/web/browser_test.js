@@ -211,6 +211,23 @@ async function untilLine(page, act, pattern, {each = 5000, total = 60000} = {}) 
     }
   }
 }
+// Does `act` again until the page's text box has the focus and the game types what it takes
+// (a tap on a field of the game).
+const typingInTheBox = () => document.activeElement.id === "typing" && document.activeElement.dataset.typing === "yes";
+async function untilFocused(page, act, {each = 5000, total = 60000} = {}) {
+  const end = Date.now() + total;
+  for (;;) {
+    await act();
+    try {
+      return await page.waitForFunction(typingInTheBox, {timeout: each});
+    } catch (error) {
+      if (Date.now() > end) {
+        const id = await page.evaluate(() => document.activeElement && document.activeElement.id);
+        throw new Error(`the tap on the field left the focus on «${id}»`);
+      }
+    }
+  }
+}
 // Waits until the game has drawn `count` more frames: what a screen just showed takes taps.
 async function frames(page, count = 2) {
   const now = await page.evaluate(() => Module._zorano_frame_stat(0));
@@ -362,6 +379,62 @@ const canvasUnits = (x, y, width, height) => ({x: width / 2 + x * Math.min(width
                                                y: height / 2 - y * Math.min(height, width * 9 / 16) / 1080});
 
 Object.assign(cases, {
+  // A phone's keyboard types only into a text box of the page: a tap on the game's input field
+  // focuses the page's own box, what a keyboard puts in it (whole words, a suggestion taken,
+  // a deletion) is the field's text, its Enter ends the typing, and a tap elsewhere closes
+  // the keyboard. On the share screen a parent answers its question so: the links show.
+  async TypingWithAPhonesKeyboard(browser, server) {
+    const [width, height] = [844, 390];
+    const page = await open(browser, server.url + "?first=share", {touch: true, width, height, scale: 3});
+    const question = await page.waitForLine(/ text Canvas\/support\/question "/);
+    await firstPicture(page);
+    const persian = "۰۱۲۳۴۵۶۷۸۹";
+    const [a, b] = [...question.matchAll(/[۰-۹]/g)].map(m => persian.indexOf(m[0]));
+    const answer = String(a * b).replace(/\d/g, d => persian[d]);
+    const field = canvasUnits(0, -149, width, height);  // the answer's box, below the question
+    await untilFocused(page, () => tap(page, field));
+    console.log("a tap on the answer's field focuses the page's text box (a phone shows its keyboard)");
+
+    const cdp = await page.createCDPSession();
+    const typed = text => page.waitForLine(new RegExp(` input Canvas/support/answer "${text}"$`));
+    // A keyboard's word taken whole, then a wrong digit and its deletion.
+    await cdp.send("Input.insertText", {text: answer + "۷"});
+    await typed(answer + "۷");
+    await page.keyboard.press("Backspace");
+    await typed(answer);
+    await page.waitForLine(/ show "?Canvas\/support\/send"?$/);
+    console.log(`the answer «${answer}» typed and corrected: the links for a parent show`);
+    // Enter ends the typing; a tap on the field types again, with what it holds.
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.activeElement.id !== "typing", {timeout: 60000});
+    await tap(page, field);
+    await page.waitForFunction(a => document.activeElement.id === "typing" &&
+                                    document.activeElement.value === a, {timeout: 60000}, answer);
+    // A tap elsewhere in the game (the question's text) closes the keyboard, and the field keeps
+    // its text.
+    await tap(page, canvasUnits(0, -10, width, height));
+    await page.waitForFunction(() => document.activeElement.id !== "typing", {timeout: 60000});
+    await frames(page, 4);
+    const after = page.trace.filter(l => / input Canvas\/support\/answer /.test(l)).pop();
+    if (!after.endsWith(`"${answer}"`)) throw new Error("after the keyboard closed the field reads " + after);
+    console.log("Enter and a tap elsewhere end the typing; a tap on the field types again");
+    await page.close();
+
+    // A desktop browser: the keys typed into the field once each.
+    const desk = await open(browser, server.url + "?first=share");
+    await desk.waitForLine(/ loaded - share$/);
+    await firstPicture(desk);
+    const deskField = canvasUnits(0, -149, WIDTH, HEIGHT);
+    await untilFocused(desk, () => desk.mouse.click(deskField.x, deskField.y));
+    await desk.keyboard.type("42");
+    await desk.waitForLine(/ input Canvas\/support\/answer "42"$/);
+    await frames(desk, 4);
+    const last = desk.trace.filter(l => / input Canvas\/support\/answer /.test(l)).pop();
+    if (!last.endsWith('"42"')) throw new Error("the desktop's keys typed " + last);
+    console.log("a desktop keyboard types into the field, each key once");
+    await desk.close();
+  },
+
   async TracingByTouchAndMouse(browser, server) {
     const shots = process.env.ZORANO_WEB_SHOTS;  // a folder for the screenshots, when given
     // The page's screenshot, or while a finger draws the canvas's own picture: a screenshot

@@ -8,7 +8,8 @@ add_test(NAME web.NodePlaysLikeTheDesktop
     t start scenes/play.run 75")
 # In chromium; the update's second release is written from the same game and content.
 set(WEB_CASES FirstSceneAndTouchDrag SwitchSurvivesReloadAndOffline UpdateBetweenScreens
-  LoadFailuresAskAgain SettingSurvivesKill UprightStandsStill WebGlOrSoftware TracingByTouchAndMouse)
+  LoadFailuresAskAgain SettingSurvivesKill UprightStandsStill WebGlOrSoftware TracingByTouchAndMouse
+  TypingWithAPhonesKeyboard)
 foreach(case ${WEB_CASES})
   add_test(NAME web.Browser.${case}
     COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/browser_test.js ${ZORANO_WEB_BUILD}/site ${case}
