@@ -245,39 +245,66 @@
     }
   }
 
-  // ---- Saved state: every file of /data written to IndexedDB in one transaction at once
-  // (IDBFS's own sync, which first reads the whole store, follows to carry deletions), so that a
-  // change survives the browser killed a few milliseconds later.
+  // ---- Saved state: every file and folder of /data written to IndexedDB in one transaction,
+  // which also drops what is no longer there, committed at once, so that a change survives the
+  // browser killed a few milliseconds later. One way to end for every outcome: a write that the
+  // browser refuses (its storage for the site used up) ends in its abort and is said so.
   function writeSavedFiles(done) {
     IDBFS.getDB("/data", (error, db) => {
       if (error) return done(error);
-      const files = [];
+      const paths = [];
       const walk = dir => {
         for (const name of FS.readdir(dir)) {
           if (name === "." || name === "..") continue;
           const file = dir + "/" + name;
-          if (FS.isDir(FS.stat(file).mode)) walk(file); else files.push(file);
+          paths.push(file);
+          if (FS.isDir(FS.stat(file).mode)) walk(file);
         }
       };
-      walk("/data");
-      const transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      let transaction;
+      try {
+        walk("/data");
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      } catch (e) {
+        return done(e);
+      }
       transaction.oncomplete = () => done(null);
-      transaction.onabort = () => done(transaction.error);
+      transaction.onabort = () => done(transaction.error || new Error("the write was aborted"));
       const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-      for (const file of files) IDBFS.loadLocalEntry(file, (e, entry) => { if (!e) store.put(entry, file); });
-      if (transaction.commit) transaction.commit();  // now, not when the frame's task ends
+      const stored = store.getAllKeys();
+      stored.onsuccess = () => {
+        const kept = new Set(paths);
+        for (const file of paths) IDBFS.loadLocalEntry(file, (e, entry) => { if (!e) store.put(entry, file); });
+        for (const key of stored.result) if (!kept.has(key)) store.delete(key);
+        if (transaction.commit) transaction.commit();  // now, not when the frame's task ends
+      };
     });
   }
-  let persisting = false, again = false;
+  // What kept the last write from IndexedDB, for the game's notice to a parent: "full" (the
+  // browser's storage for the site is used up), "error", or null. The game's retries call
+  // persist() again, and every file goes with the next write that works.
+  let persisting = false, again = false, persistProblem = null;
   function persist() {
     if (persisting) { again = true; return; }
     persisting = true;
-    writeSavedFiles(error => FS.syncfs(false, error2 => {
+    writeSavedFiles(failure => {
       persisting = false;
-      if (error || error2) console.warn("zorano: saving to IndexedDB failed:", error || error2);
-      else times.saves = (times.saves || 0) + 1;
+      if (failure) {
+        const full = /quota/i.test((failure && (failure.name + " " + failure.message)) || String(failure));
+        if (persistProblem === null) console.warn("zorano: saving to IndexedDB failed:", failure);
+        persistProblem = full ? "full" : "error";
+        // The next try opens the store again: a browser keeps what it judged of a connection
+        // (its room, or a connection it lost while the page was away).
+        const db = IDBFS.dbs["/data"];
+        delete IDBFS.dbs["/data"];
+        if (db) try { db.close(); } catch (e) { /* gone already */ }
+      } else {
+        if (persistProblem !== null) console.log("zorano: saving to IndexedDB works again");
+        persistProblem = null;
+        times.saves = (times.saves || 0) + 1;
+      }
       if (again) { again = false; persist(); }
-    }));
+    });
   }
   function saveNow() {
     if (Module._zorano_save_now && Module.calledRun) Module._zorano_save_now();
@@ -351,6 +378,7 @@
     print: traceLine,
     printErr: text => console.warn(text),
     zoranoPersist: persist,
+    zoranoPersistProblem: () => persistProblem,
     zoranoTyping: typing,
     onFields(list) { fields = list; },
     onTyping(text) {

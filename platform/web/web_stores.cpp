@@ -6,6 +6,12 @@
 EM_JS(void, zorano_persist, (), {
     if (typeof Module.zoranoPersist === "function") Module.zoranoPersist();
 });
+// 0 when the last write to IndexedDB went through, 1 when the site's storage was full, 2 for
+// any other failure.
+EM_JS(int, zorano_persist_problem, (), {
+    const problem = typeof Module.zoranoPersistProblem === "function" && Module.zoranoPersistProblem();
+    return problem === "full" ? 1 : problem ? 2 : 0;
+});
 // clang-format on
 
 namespace zorano::web {
@@ -39,6 +45,19 @@ void WebPreferences::save() {
     changed_ = false;
     SqlitePreferences::save();
     persistSavedState();
+}
+
+SaveProblem WebPreferences::saveProblem() const {
+    const SaveProblem own = SqlitePreferences::saveProblem();
+    if (own != SaveProblem::none) return own;
+    switch (zorano_persist_problem()) {
+        case 1:
+            return SaveProblem::diskFull;
+        case 2:
+            return SaveProblem::storageError;
+        default:
+            return SaveProblem::none;
+    }
 }
 
 void WebPreferences::saveChanges() {

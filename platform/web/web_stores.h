@@ -28,6 +28,10 @@ public:
     void save() override;
     void saveSoon() override { changed_ = true; }  // with the rest, at the frame's end
     void saveChanges();  // save() when anything changed since the last one
+    // The file's own problem, else what kept the last write from IndexedDB (a site's storage
+    // used up reads as a full disk): the home menu's notice tells a parent, and its retries
+    // write everything again.
+    SaveProblem saveProblem() const override;
 
 private:
     bool changed_ = false;

@@ -712,6 +712,37 @@ Object.assign(cases, {
     console.log(`sideways again: the clock runs on from ${before} (${resumed}) after ${(Date.now() - wall) / 1000} s upright`);
   },
 
+  // The site's storage used up (a phone nearly full): a change cannot reach IndexedDB, the home
+  // menu tells a parent so, and once there is room again the change is saved after all.
+  async AFullStorageIsToldAndSavedOnceThereIsRoom(browser, server) {
+    // All of the site's storage in use from before the page opens (a browser judges a
+    // connection's room when it opens it).
+    const origin = new URL(server.url).origin;
+    const blank = await browser.newPage();
+    const cdp = await blank.createCDPSession();
+    await cdp.send("Storage.overrideQuotaForOrigin", {origin, quotaSize: 1});
+    const page = await open(browser, `${server.url}?first=intro2`, {touch: true});
+    await firstPicture(page);
+    await page.waitForLine(/ play "menu music" menu-music$/);
+    await page.waitForLine(/ show "Canvas\/panels\/home\/not saving"$/);
+    await page.waitForLine(/ text "Canvas\/panels\/home\/not saving\/why" "ذخیره نمی‌شود: جای خالی دستگاه تمام شده است"$/);
+    console.log("the site's storage used up: the home menu says the game is not saved, and why");
+    await untilLine(page, () => tap(page, ui(0, -460)), / show Canvas\/panels\/settings$/);
+    await frames(page);
+    await tap(page, ui(-300, 40));  // the menu music switch
+    await page.waitForLine(/ pref bksound 1$/);
+    await cdp.send("Storage.overrideQuotaForOrigin", {origin});
+    await page.waitForLine(/ hide "Canvas\/panels\/home\/not saving"$/);
+    await page.waitForFunction(() => (window.zoranoTimes.saves || 0) > 0, {timeout: 60000});
+    console.log("room again: the notice goes with the next retry, which saves");
+    page.trace.length = 0;
+    await page.reload({waitUntil: "load"});
+    await page.waitForLine(/ loaded - intro2$/);
+    await page.waitForLine(/ hide "Canvas\/panels\/settings\/menu music\/on"$/, 20000);
+    console.log("reloaded: the switch is off, as it was set while the storage was full");
+    await blank.close();
+  },
+
   async SettingSurvivesKill(browser, server, {profile}) {
     const home = `${server.url}?first=intro2`;
     let page = await open(browser, home, {touch: true});
