@@ -25,6 +25,7 @@ import time
 from concurrent.futures import ProcessPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import latin_font  # noqa: E402
 import lessons  # noqa: E402
 import persian  # noqa: E402
 import strokes as strokes_table  # noqa: E402
@@ -741,6 +742,7 @@ CREDITS = [
     ("openmoji-CC-BY-SA-4.0.txt", os.path.join(HERE, "node_modules", "openmoji", "LICENSE.txt")),
     ("fonts-noto-core-OFL-1.1.txt", "/usr/share/doc/fonts-noto-core/copyright"),
     ("fonts-noto-color-emoji-copyright.txt", "/usr/share/doc/fonts-noto-color-emoji/copyright"),
+    ("fonts-dejavu-core-copyright.txt", "/usr/share/doc/fonts-dejavu-core/copyright"),
 ]
 
 
@@ -796,7 +798,7 @@ def main():
         for name, (kind, _) in sorted(sounds):
             seconds = ogg_seconds(os.path.join(out, "sounds", name + ".ogg"))
             c.write(f"{name}\t{seconds:.3f}\t{CLIP_KINDS[kind]}\n")
-    shutil.copyfile(find_font(NASKH), os.path.join(out, "fonts", "default.ttf"))
+    latin_font.write_default_font(os.path.join(out, "fonts", "default.ttf"))
     phone_digits_font(os.path.join(out, "fonts", "phone-digits.ttf"))
     copy_credits(os.path.join(out, "credits"))
     with open(os.path.join(out, "manifest.tsv"), "w", encoding="utf-8") as m:

@@ -11,7 +11,7 @@ endif()
 file(GLOB CONTENT_TABLES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*.tsv)
 file(GLOB CONTENT_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/pictures/*.svg)
 set(CONTENT_SCRIPTS ${CMAKE_SOURCE_DIR}/content/persian.py ${CMAKE_SOURCE_DIR}/content/lessons.py
-  ${CMAKE_SOURCE_DIR}/content/strokes.py)
+  ${CMAKE_SOURCE_DIR}/content/strokes.py ${CMAKE_SOURCE_DIR}/content/latin_font.py)
 set(CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 
 # A build can take its content from another build folder instead of making it again (make

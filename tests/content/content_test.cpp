@@ -302,9 +302,10 @@ TEST(MenuScenes, TheHomeMenuOpensEveryGameAndTheBackKeyReturnsToIt) {
     }
 }
 
-// OpenMoji's licence asks for attribution where the pictures go: the about panel opens the
-// credits, which name it and its licence, and the licence texts are in the built content.
-TEST(MenuScenes, TheAboutPanelOpensTheCreditsThatNameOpenMojiAndItsLicence) {
+// OpenMoji's licence asks for attribution where the pictures go, and DejaVu's that its notice
+// goes with its glyphs: the about panel opens the credits, which name them and their licences,
+// and the licence texts are in the built content.
+TEST(MenuScenes, TheAboutPanelOpensTheCreditsThatNameOpenMojiTheFontsAndTheirLicences) {
     Game game;
     game.loadScene("intro2");
     game.click("Canvas/tabs/about");
@@ -316,10 +317,12 @@ TEST(MenuScenes, TheAboutPanelOpensTheCreditsThatNameOpenMojiAndItsLicence) {
     EXPECT_THAT(shown, ::testing::HasSubstr("designed by OpenMoji"));
     EXPECT_THAT(shown, ::testing::HasSubstr("CC BY-SA 4.0"));
     EXPECT_THAT(shown, ::testing::HasSubstr("SIL Open Font License"));
+    EXPECT_THAT(shown, ::testing::HasSubstr("Bitstream Vera"));
     game.click("Canvas/boxes/credits/close");
     EXPECT_FALSE(game.shown("Canvas/boxes/credits"));
     for (const char* file :
-         {"SOURCES.md", "openmoji-CC-BY-SA-4.0.txt", "fonts-noto-core-OFL-1.1.txt"})
+         {"SOURCES.md", "openmoji-CC-BY-SA-4.0.txt", "fonts-noto-core-OFL-1.1.txt",
+          "fonts-dejavu-core-copyright.txt"})
         EXPECT_GT(fs::file_size(kContent / "credits" / file), 1000u) << file;
 }
 

@@ -21,6 +21,7 @@ credits=$prefix/share/zorano/content/credits
 grep -q 'OpenMoji' "$credits/SOURCES.md"
 grep -q 'Attribution-ShareAlike 4.0 International' "$credits/openmoji-CC-BY-SA-4.0.txt"
 grep -q 'SIL OPEN FONT LICENSE\|Open Font License' "$credits/fonts-noto-core-OFL-1.1.txt"
+grep -q 'Bitstream Vera' "$credits/fonts-dejavu-core-copyright.txt"
 command=$(sed -n 's/^Exec=//p' "$desktop")
 test -n "$command"
 

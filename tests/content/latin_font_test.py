@@ -1,5 +1,7 @@
-"""The content's Latin font (content/latin_font.py): every Latin letter, digit and sign a
-screen shows has its glyph there, and so in the browser, which has no fonts of its own."""
+"""The content's fonts for Latin (content/latin_font.py): every Latin letter, digit and sign a
+screen shows has its glyph in the Latin font, and every text a scene shows in the default font
+has all its letters there, Persian and Latin, so that a sentence is drawn with one font (in the
+browser, which has no fonts of its own, any other letter would be a box)."""
 
 import glob
 import json
@@ -36,6 +38,10 @@ class LatinFont(unittest.TestCase):
         subprocess.run([sys.executable, os.path.join(ROOT, "content", "latin_font.py"), font],
                        check=True)
         cls.cmap = TTFont(font).getBestCmap()
+        default = os.path.join(cls.folder.name, "default.ttf")
+        subprocess.run([sys.executable, os.path.join(ROOT, "content", "latin_font.py"),
+                        "--default", default], check=True)
+        cls.default = TTFont(default)
 
     @classmethod
     def tearDownClass(cls):
@@ -55,6 +61,42 @@ class LatinFont(unittest.TestCase):
                     shown.update(c for c in text if 0x20 <= ord(c) < 0x250)
         self.assertTrue(shown)
         self.assertEqual(sorted(c for c in shown if ord(c) not in self.cmap), [])
+
+    def test_every_text_of_the_default_font_has_all_its_letters_there(self):
+        cmap = self.default.getBestCmap()
+        lacking = {}
+
+        def check(value, where):
+            if isinstance(value, dict):
+                if value.get("type") == "Text" and isinstance(value.get("text"), str) and \
+                        not value.get("font"):
+                    for c in value["text"]:
+                        # Joiners and marks of direction draw nothing of their own.
+                        if ord(c) >= 0x21 and not 0x200B <= ord(c) <= 0x200F and ord(c) not in cmap:
+                            lacking.setdefault(c, where)
+                for v in value.values():
+                    check(v, where)
+            elif isinstance(value, list):
+                for v in value:
+                    check(v, where)
+
+        for f in glob.glob(os.path.join(ROOT, "scenes", "*.json")):
+            with open(f, encoding="utf-8") as s:
+                check(json.load(s), os.path.basename(f))
+        self.assertEqual(lacking, {})
+
+    def test_the_default_font_keeps_its_persian_and_takes_latin_at_its_own_units(self):
+        font = self.default
+        self.assertEqual(font["head"].unitsPerEm, TTFont(
+            "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf")["head"].unitsPerEm)
+        cmap = font.getBestCmap()
+        for c in "ابپجچزژسشکگیۀ۰۹«»،؛؟SNORaz@":
+            self.assertIn(ord(c), cmap, c)
+        # A Latin capital stands about as high as the Persian alef (not twice or half as high).
+        glyphs = font["glyf"]
+        height = lambda c: glyphs[cmap[ord(c)]].yMax
+        self.assertLess(abs(height("S") / height("ا") - 1), 0.35)
+        self.assertEqual(font["name"].getDebugName(1), "Zorano Naskh")
 
 
 if __name__ == "__main__":
