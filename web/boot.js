@@ -249,35 +249,38 @@
   // which also drops what is no longer there, committed at once, so that a change survives the
   // browser killed a few milliseconds later. One way to end for every outcome: a write that the
   // browser refuses (its storage for the site used up) ends in its abort and is said so.
+  let stored = null;  // what IndexedDB holds: what was read at the start, then each write's
+  function savedPaths() {
+    const paths = [];
+    const walk = dir => {
+      for (const name of FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const file = dir + "/" + name;
+        paths.push(file);
+        if (FS.isDir(FS.stat(file).mode)) walk(file);
+      }
+    };
+    walk("/data");
+    return paths;
+  }
   function writeSavedFiles(done) {
     IDBFS.getDB("/data", (error, db) => {
       if (error) return done(error);
-      const paths = [];
-      const walk = dir => {
-        for (const name of FS.readdir(dir)) {
-          if (name === "." || name === "..") continue;
-          const file = dir + "/" + name;
-          paths.push(file);
-          if (FS.isDir(FS.stat(file).mode)) walk(file);
-        }
-      };
-      let transaction;
+      let paths, transaction;
       try {
-        walk("/data");
+        paths = savedPaths();
         transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
       } catch (e) {
         return done(e);
       }
-      transaction.oncomplete = () => done(null);
+      const kept = new Set(paths);
+      transaction.oncomplete = () => { stored = kept; done(null); };
       transaction.onabort = () => done(transaction.error || new Error("the write was aborted"));
       const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-      const stored = store.getAllKeys();
-      stored.onsuccess = () => {
-        const kept = new Set(paths);
-        for (const file of paths) IDBFS.loadLocalEntry(file, (e, entry) => { if (!e) store.put(entry, file); });
-        for (const key of stored.result) if (!kept.has(key)) store.delete(key);
-        if (transaction.commit) transaction.commit();  // now, not when the frame's task ends
-      };
+      for (const file of paths) IDBFS.loadLocalEntry(file, (e, entry) => { if (!e) store.put(entry, file); });
+      // A file gone since (a journal the database has finished with) goes from the store too.
+      for (const file of stored || []) if (!kept.has(file)) store.delete(file);
+      if (transaction.commit) transaction.commit();  // now, not when the frame's task ends
     });
   }
   // What kept the last write from IndexedDB, for the game's notice to a parent: "full" (the
@@ -410,6 +413,7 @@
       FS.mount(IDBFS, {}, "/data");
       const saved = new Promise(resolve => FS.syncfs(true, error => {
         if (error) console.warn("zorano: reading the saved state failed:", error);
+        else stored = new Set(savedPaths());  // the folder holds what the store holds
         resolve();
       }));
       // The first scene's own pack too when the address names another first scene.
