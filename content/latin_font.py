@@ -57,6 +57,13 @@ def write_default_font(path):
         naskh.save(parts[0])
         latin.save(parts[1])
         font = merge.Merger().merge(parts)  # the first font's glyphs, metrics and layout first
+    # Lines as tall and as far apart as Noto Naskh's: the merge takes the larger of each
+    # vertical metric, and DejaVu's line gap would spread every paragraph.
+    for table, fields in (("hhea", ("ascent", "descent", "lineGap")),
+                          ("OS/2", ("sTypoAscender", "sTypoDescender", "sTypoLineGap",
+                                    "usWinAscent", "usWinDescent"))):
+        for field in fields:
+            setattr(font[table], field, getattr(naskh[table], field))
     names = font["name"]
     for record in list(names.names):
         if record.nameID in (1, 16):

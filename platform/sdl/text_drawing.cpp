@@ -235,6 +235,15 @@ std::string Drawing::fileFor(const std::string& name, int px, const std::string&
         });
         return all;
     };
+    // A text of Latin letters alone takes the Latin font where it has them all: its lines are
+    // as tall as Latin needs, without the room the Persian font keeps for marks above and below.
+    bool persian = false;
+    forEachCodepoint(text, [&](std::uint32_t cp, std::string_view) {
+        persian = persian || (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0xFB50 && cp <= 0xFEFF);
+    });
+    if (auto latin = content_.font("latin"); !persian && latin && std::filesystem::exists(*latin) &&
+                                             covers(fontFile(latin->string(), px)))
+        return latin->string();
     if (covers(fontFile(own, px))) return own;
     if (auto latin = content_.font("latin");
         latin && std::filesystem::exists(*latin) && covers(fontFile(latin->string(), px)))

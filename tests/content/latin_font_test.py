@@ -97,6 +97,13 @@ class LatinFont(unittest.TestCase):
         height = lambda c: glyphs[cmap[ord(c)]].yMax
         self.assertLess(abs(height("S") / height("ا") - 1), 0.35)
         self.assertEqual(font["name"].getDebugName(1), "Zorano Naskh")
+        # Its lines stand as Noto Naskh's do: a paragraph keeps its height.
+        naskh = TTFont("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf")
+        for table, field in (("hhea", "ascent"), ("hhea", "descent"), ("hhea", "lineGap"),
+                             ("OS/2", "sTypoAscender"), ("OS/2", "sTypoDescender"),
+                             ("OS/2", "sTypoLineGap"), ("OS/2", "usWinAscent"),
+                             ("OS/2", "usWinDescent")):
+            self.assertEqual(getattr(font[table], field), getattr(naskh[table], field), field)
 
 
 if __name__ == "__main__":
