@@ -171,6 +171,7 @@ void VideoPlayer::onActiveChanged(bool active) {
 
 void Popup::describe(Describe<Popup>& d) {
     d.setting("also", &Popup::also_);
+    d.setting("shade", &Popup::shade_);
 }
 
 bool Popup::holds(const GameObject& o) const {

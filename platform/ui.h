@@ -140,9 +140,13 @@ public:
 
     // Whether `o` is the pop-up, one of its `also`, or under one of them.
     bool holds(const GameObject& o) const;
+    // Drawn over the rest of the screen under the pop-up while it is shown (none when clear),
+    // so that what does not take taps now does not look as if it did.
+    Color shade() const { return shade_; }
 
 private:
     std::vector<GameObject*> also_;
+    Color shade_{0, 0, 0, 0};
 };
 
 // ---- the canvas's pointer rule ------------------------------------------------------------

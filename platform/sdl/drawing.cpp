@@ -244,6 +244,17 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         SDL_FRect box = boundedRect(canvasRect(r));
         const float shade = pressed ? 0.7f : 1.0f;
 
+        // A shown pop-up's shade, over all that was drawn before it.
+        if (const Popup* popup = o->get<Popup>(); popup && popup->shade().a > 0) {
+            const Color c = popup->shade();
+            DrawItem dim{DrawItem::Kind::fill,       "",
+                         static_cast<float>(area.x), static_cast<float>(area.y),
+                         static_cast<float>(area.w), static_cast<float>(area.h)};
+            dim.r = byte(c.r), dim.g = byte(c.g), dim.b = byte(c.b);
+            dim.a = byte(c.a * pose.alpha);
+            out.items.push_back(std::move(dim));
+        }
+
         if (video && video->isPlaying()) {
             SDL_FRect full =
                 layout ? box : canvasRect({-canvas.x / 2, -canvas.y / 2, canvas.x, canvas.y});

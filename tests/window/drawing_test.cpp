@@ -145,6 +145,57 @@ TEST_F(DrawingTest, AnOpaqueFullScreenPosterHidesWhatIsUnderItAndWhatIsOverItSta
     }
 }
 
+// A shown pop-up with a shade dims what was drawn before it (a button it holds back), and not
+// itself; one without a shade, or hidden, dims nothing.
+TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
+    writePicture(root_ / "sprites" / "under.png", 64, 64, {200, 40, 40, 255});
+    writePicture(root_ / "sprites" / "box.png", 64, 64, {40, 40, 200, 255});
+    auto scene = [](const std::string& popup, bool shown) {
+        return R"({"objects": [
+          {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 5}]},
+          {"name": "Canvas", "children": [
+            {"name": "button", "position": [-600, 0],
+             "components": [{"type": "Image", "sprite": "under", "size": [300, 300]},
+                            {"type": "Button"}]},
+            {"name": "box", "active": )" +
+               std::string(shown ? "true" : "false") + R"(, "position": [500, 0],
+             "components": [{"type": "Image", "sprite": "box", "size": [400, 400]}, )" +
+               popup + R"(]}
+          ]}]})";
+    };
+    struct Case {
+        const char* what;
+        std::string popup;
+        bool shown;
+        bool dimmed;
+    };
+    const Case cases[] = {
+        {"a shaded pop-up shown", R"({"type": "Popup", "shade": [0, 0, 0, 0.5]})", true, true},
+        {"a pop-up without a shade", R"({"type": "Popup"})", true, false},
+        {"a shaded pop-up hidden", R"({"type": "Popup", "shade": [0, 0, 0, 0.5]})", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* picture = nullptr;
+        draw(scene(c.popup, c.shown), 640, 360, nullptr, nullptr, {}, &picture);
+        ASSERT_NE(picture, nullptr);
+        auto red = [&](int x, int y) {
+            return static_cast<const Uint8*>(picture->pixels)[y * picture->pitch + x * 4];
+        };
+        auto blue = [&](int x, int y) {
+            return static_cast<const Uint8*>(picture->pixels)[y * picture->pitch + x * 4 + 2];
+        };
+        // The button at canvas x -600 (a third of a unit is a pixel here), the box at 500.
+        const int buttonX = 320 - 200, boxX = 320 + 167;
+        if (c.dimmed)
+            EXPECT_NEAR(red(buttonX, 180), 100, 3) << "the button under the pop-up is dimmed";
+        else
+            EXPECT_EQ(red(buttonX, 180), 200);
+        if (c.shown) EXPECT_EQ(blue(boxX, 180), 200) << "the pop-up itself is not dimmed";
+        SDL_FreeSurface(picture);
+    }
+}
+
 TEST_F(DrawingTest, ABigPictureFillsTheSamePartOfTheSceneAtEveryWindowSize) {
     writePicture(root_ / "sprites" / "field.png", 1800, 1000, {40, 160, 60, 255});
     const std::string scene = R"({"objects": [
