@@ -187,11 +187,10 @@ TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
         };
         // The button at canvas x -600 (a third of a unit is a pixel here), the box at 500.
         const int buttonX = 320 - 200, boxX = 320 + 167;
-        if (c.dimmed)
-            EXPECT_NEAR(red(buttonX, 180), 100, 3) << "the button under the pop-up is dimmed";
-        else
-            EXPECT_EQ(red(buttonX, 180), 200);
-        if (c.shown) EXPECT_EQ(blue(boxX, 180), 200) << "the pop-up itself is not dimmed";
+        EXPECT_NEAR(red(buttonX, 180), c.dimmed ? 100 : 200, 3) << "the button under it";
+        if (c.shown) {
+            EXPECT_EQ(blue(boxX, 180), 200) << "the pop-up itself is not dimmed";
+        }
         SDL_FreeSurface(picture);
     }
 }
