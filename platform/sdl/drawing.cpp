@@ -154,6 +154,29 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         }
         if (isUi(*o)) ui.push_back(o);
     }
+    // A shown pop-up, and all it holds, is drawn over the rest of the canvas, as it takes the
+    // taps over it (several in their order: the parents' gate over the profile panel).
+    {
+        std::unordered_map<const GameObject*, int> rank;  // 1, 2 ... by the pop-up's place
+        auto popupOf = [](const GameObject* o) -> const GameObject* {
+            for (; o; o = o->parent())
+                if (const Popup* p = o->get<Popup>(); p && p->enabled()) return o;
+            return nullptr;
+        };
+        std::vector<std::pair<int, GameObject*>> ranked;
+        ranked.reserve(ui.size());
+        for (GameObject* o : ui) {
+            const GameObject* popup = popupOf(o);
+            int r = 0;
+            if (popup) r = rank.try_emplace(popup, static_cast<int>(rank.size()) + 1).first->second;
+            ranked.emplace_back(r, o);
+        }
+        if (!rank.empty()) {
+            std::stable_sort(ranked.begin(), ranked.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (std::size_t i = 0; i < ui.size(); ++i) ui[i] = ranked[i].second;
+        }
+    }
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const WorldSprite& a, const WorldSprite& b) {
                          if (a.order != b.order) return a.order < b.order;

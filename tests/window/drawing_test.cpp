@@ -145,8 +145,9 @@ TEST_F(DrawingTest, AnOpaqueFullScreenPosterHidesWhatIsUnderItAndWhatIsOverItSta
     }
 }
 
-// A shown pop-up with a shade dims what was drawn before it (a button it holds back), and not
-// itself; one without a shade, or hidden, dims nothing.
+// A shown pop-up is drawn over the rest of the canvas, even what comes after it in the scene;
+// with a shade it dims all that rest (the buttons it holds back), and not itself. One without
+// a shade, or hidden, dims nothing.
 TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
     writePicture(root_ / "sprites" / "under.png", 64, 64, {200, 40, 40, 255});
     writePicture(root_ / "sprites" / "box.png", 64, 64, {40, 40, 200, 255});
@@ -160,7 +161,12 @@ TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
             {"name": "box", "active": )" +
                std::string(shown ? "true" : "false") + R"(, "position": [500, 0],
              "components": [{"type": "Image", "sprite": "box", "size": [400, 400]}, )" +
-               popup + R"(]}
+               popup + R"(]},
+            {"name": "later", "position": [500, 0],
+             "components": [{"type": "Image", "sprite": "under", "size": [100, 100]}]},
+            {"name": "after", "position": [-600, 300],
+             "components": [{"type": "Image", "sprite": "under", "size": [100, 100]},
+                            {"type": "Button"}]}
           ]}]})";
     };
     struct Case {
@@ -188,8 +194,9 @@ TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
         // The button at canvas x -600 (a third of a unit is a pixel here), the box at 500.
         const int buttonX = 320 - 200, boxX = 320 + 167;
         EXPECT_NEAR(red(buttonX, 180), c.dimmed ? 100 : 200, 3) << "the button under it";
+        EXPECT_NEAR(red(buttonX, 80), c.dimmed ? 100 : 200, 3) << "a button later in the scene";
         if (c.shown) {
-            EXPECT_EQ(blue(boxX, 180), 200) << "the pop-up itself is not dimmed";
+            EXPECT_EQ(blue(boxX, 180), 200) << "the pop-up, over what comes later, not dimmed";
         }
         SDL_FreeSurface(picture);
     }
