@@ -312,14 +312,23 @@
   function saveNow() {
     if (Module._zorano_save_now && Module.calledRun) Module._zorano_save_now();
   }
-  document.addEventListener("visibilitychange", () => { if (document.hidden) saveNow(); });
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) saveNow();
+    followShape();
+  });
   addEventListener("pagehide", saveNow);
 
   // ---- Upright: the turn picture shows (by the page's shape, so a tall tablet too) and the
-  // game stands still under it.
+  // game stands still under it. Out of sight (another app, the phone locked) it stands still
+  // too, and its sound stops: a browser goes on playing a hidden page's sound, and a child's
+  // game would sing on in a pocket. Seen again, it goes on where it stood.
   const upright = matchMedia("(max-aspect-ratio: 1/1)");
   function followShape() {
-    if (Module._zorano_set_paused && Module.calledRun) Module._zorano_set_paused(upright.matches ? 1 : 0);
+    if (Module._zorano_set_paused && Module.calledRun)
+      Module._zorano_set_paused(upright.matches || document.hidden ? 1 : 0);
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && document.hidden && audio.state === "running") audio.suspend().catch(() => {});
+    if (audio && !document.hidden && audio.state === "suspended") audio.resume().catch(() => {});
   }
   upright.addEventListener("change", followShape);
 

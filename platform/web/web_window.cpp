@@ -262,7 +262,7 @@ void WebWindow::setPaused(bool paused) {
         w.clock->restart();  // the time paused is not the game's
         w.wakeAt = 0;
     }
-    devlog::info(paused ? "window: paused while the page asks to turn the phone"
+    devlog::info(paused ? "window: paused while the page is upright or out of sight"
                         : "window: playing again");
 }
 

@@ -712,6 +712,31 @@ Object.assign(cases, {
     console.log(`sideways again: the clock runs on from ${before} (${resumed}) after ${(Date.now() - wall) / 1000} s upright`);
   },
 
+  // Out of sight (another tab or app in front, a phone locked) the game stands still as it does
+  // upright, and its sound stops, which a browser would go on playing; seen again, both go on.
+  async AHiddenPageStandsStillAndSilent(browser, server) {
+    const page = await open(browser, server.url + "?first=intro2", {touch: true});
+    await firstPicture(page);
+    await page.waitForLine(/ play "menu music" menu-music$/);
+    const sound = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                            Module.SDL2.audioContext.state);
+    await tap(page, ui(0, 300));  // a touch lets a page's sound start
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", {timeout: 60000});
+    const hidden = page.trace.length;
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForLine(/window: paused while the page is upright or out of sight/, 60000, hidden);
+    await page.waitForFunction(() => document.hidden && Module.SDL2.audioContext.state === "suspended",
+                               {timeout: 60000});
+    console.log(`another tab in front: the game stands still, its sound ${await sound()}`);
+    const seen = page.trace.length;
+    await page.bringToFront();
+    await page.waitForLine(/window: playing again/, 60000, seen);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", {timeout: 60000});
+    console.log(`in front again: the game plays on, its sound ${await sound()}`);
+    await other.close();
+  },
+
   // The site's storage used up (a phone nearly full): a change cannot reach IndexedDB, the home
   // menu tells a parent so, and once there is room again the change is saved after all.
   async AFullStorageIsToldAndSavedOnceThereIsRoom(browser, server) {

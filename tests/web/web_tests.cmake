@@ -9,7 +9,7 @@ add_test(NAME web.NodePlaysLikeTheDesktop
 # In chromium; the update's second release is written from the same game and content.
 set(WEB_CASES FirstSceneAndTouchDrag SwitchSurvivesReloadAndOffline UpdateBetweenScreens
   LoadFailuresAskAgain SettingSurvivesKill UprightStandsStill WebGlOrSoftware TracingByTouchAndMouse
-  TypingWithAPhonesKeyboard AFullStorageIsToldAndSavedOnceThereIsRoom)
+  TypingWithAPhonesKeyboard AFullStorageIsToldAndSavedOnceThereIsRoom AHiddenPageStandsStillAndSilent)
 foreach(case ${WEB_CASES})
   add_test(NAME web.Browser.${case}
     COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/browser_test.js ${ZORANO_WEB_BUILD}/site ${case}
