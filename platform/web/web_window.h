@@ -7,8 +7,8 @@
 //   picture is sharp and the pointer's positions are pixels as the drawing's are.
 // - A touch is the pointer, as on the desktop (the first finger; more fingers are ignored).
 // - Sound opens after the first picture, and the browser lets it play from the first touch.
-// - While paused (the page shows its turn picture, or is out of sight) nothing runs: no frames, no sound, and the
-//   game's clock stands still (the time paused is not counted).
+// - While paused (the page shows its turn picture, or is out of sight) nothing runs: no frames,
+//   no sound, and the game's clock stands still (the time paused is not counted).
 // - Like the desktop window, a still picture is not drawn again: frames come at the browser's
 //   rate while the child touches, 30 a second while only the scene moves, and otherwise when
 //   the next timed step, clip end or toast end is due (a quarter of a second at most).
