@@ -320,9 +320,8 @@ TEST(MenuScenes, TheAboutPanelOpensTheCreditsThatNameOpenMojiTheFontsAndTheirLic
     EXPECT_THAT(shown, ::testing::HasSubstr("Bitstream Vera"));
     game.click("Canvas/boxes/credits/close");
     EXPECT_FALSE(game.shown("Canvas/boxes/credits"));
-    for (const char* file :
-         {"SOURCES.md", "openmoji-CC-BY-SA-4.0.txt", "fonts-noto-core-OFL-1.1.txt",
-          "fonts-dejavu-core-copyright.txt"})
+    for (const char* file : {"SOURCES.md", "openmoji-CC-BY-SA-4.0.txt",
+                             "fonts-noto-core-OFL-1.1.txt", "fonts-dejavu-core-copyright.txt"})
         EXPECT_GT(fs::file_size(kContent / "credits" / file), 1000u) << file;
 }
 
