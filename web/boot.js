@@ -293,7 +293,7 @@
     writeSavedFiles(failure => {
       persisting = false;
       if (failure) {
-        const full = /quota/i.test((failure && (failure.name + " " + failure.message)) || String(failure));
+        const full = /quota/i.test(`${failure.name} ${failure.message}`);
         if (persistProblem === null) console.warn("zorano: saving to IndexedDB failed:", failure);
         persistProblem = full ? "full" : "error";
         // The next try opens the store again: a browser keeps what it judged of a connection

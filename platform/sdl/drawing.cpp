@@ -138,6 +138,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     };
     std::vector<WorldSprite> sprites;
     std::vector<GameObject*> ui;
+    std::vector<const GameObject*> popups;  // the shown pop-ups, in scene order
     for (std::size_t i = 0; i < objects.size(); ++i) {
         GameObject* o = objects[i];
         if (!o->activeInHierarchy()) continue;
@@ -153,29 +154,23 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                                rig->sprite(), Color::white()});
         }
         if (isUi(*o)) ui.push_back(o);
+        if (const Popup* p = o->get<Popup>(); p && p->enabled()) popups.push_back(o);
     }
     // A shown pop-up, and all it holds, is drawn over the rest of the canvas, as it takes the
     // taps over it (several in their order: the parents' gate over the profile panel).
-    {
-        std::unordered_map<const GameObject*, int> rank;  // 1, 2 ... by the pop-up's place
-        auto popupOf = [](const GameObject* o) -> const GameObject* {
+    if (!popups.empty()) {
+        auto rank = [&](const GameObject* o) {  // 0, or 1, 2 ... for the nearest pop-up over it
             for (; o; o = o->parent())
-                if (const Popup* p = o->get<Popup>(); p && p->enabled()) return o;
-            return nullptr;
+                if (auto at = std::find(popups.begin(), popups.end(), o); at != popups.end())
+                    return static_cast<int>(at - popups.begin()) + 1;
+            return 0;
         };
         std::vector<std::pair<int, GameObject*>> ranked;
         ranked.reserve(ui.size());
-        for (GameObject* o : ui) {
-            const GameObject* popup = popupOf(o);
-            int r = 0;
-            if (popup) r = rank.try_emplace(popup, static_cast<int>(rank.size()) + 1).first->second;
-            ranked.emplace_back(r, o);
-        }
-        if (!rank.empty()) {
-            std::stable_sort(ranked.begin(), ranked.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (std::size_t i = 0; i < ui.size(); ++i) ui[i] = ranked[i].second;
-        }
+        for (GameObject* o : ui) ranked.emplace_back(rank(o), o);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < ui.size(); ++i) ui[i] = ranked[i].second;
     }
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const WorldSprite& a, const WorldSprite& b) {

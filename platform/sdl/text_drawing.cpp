@@ -235,19 +235,21 @@ std::string Drawing::fileFor(const std::string& name, int px, const std::string&
         });
         return all;
     };
-    // A text of Latin letters alone takes the Latin font where it has them all: its lines are
-    // as tall as Latin needs, without the room the Persian font keeps for marks above and below.
+    const auto latin = content_.font("latin");
+    auto latinCovers = [&] {
+        return latin && std::filesystem::exists(*latin) && covers(fontFile(latin->string(), px));
+    };
+    // A text of the default font in Latin letters alone takes the Latin font where it has them
+    // all: its lines are as tall as Latin needs, without the room the Persian font keeps for
+    // marks above and below. A font a text names keeps its own look (the typed phone number's
+    // ASCII digits drawn as Persian ones).
     bool persian = false;
     forEachCodepoint(text, [&](std::uint32_t cp, std::string_view) {
         persian = persian || (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0xFB50 && cp <= 0xFEFF);
     });
-    if (auto latin = content_.font("latin"); !persian && latin && std::filesystem::exists(*latin) &&
-                                             covers(fontFile(latin->string(), px)))
-        return latin->string();
+    if ((name.empty() || name == "default") && !persian && latinCovers()) return latin->string();
     if (covers(fontFile(own, px))) return own;
-    if (auto latin = content_.font("latin");
-        latin && std::filesystem::exists(*latin) && covers(fontFile(latin->string(), px)))
-        return latin->string();
+    if (latinCovers()) return latin->string();
     for (const auto& list : {std::span(kSystemFonts), std::span(kLabelFonts)})
         for (const char* system : list)
             if (std::filesystem::exists(system) && covers(fontFile(system, px))) return system;

@@ -75,12 +75,13 @@ constexpr double kMostPixels = 1920.0 * 1080;  // drawn on the CPU: more costs e
 
 // The window's size in the canvas's pixels: its size on the page times the device pixel ratio
 // (at most kMostPixels, the browser scales the rest). SDL's window is that many pixels, so the
-// picture is sharp and SDL's pointer positions are pixels too.
-void followPage(SDL_Window* window) {
+// picture is sharp and SDL's pointer positions are pixels too. The window's pixels to one of
+// the page's (0 while the canvas has no size).
+double followPage(SDL_Window* window) {
     double cssW = 0, cssH = 0;
     if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
         cssW < 1 || cssH < 1)
-        return;
+        return 0;
     double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
     ratio = std::max(1.0, std::min(ratio, std::sqrt(kMostPixels / (cssW * cssH))));
     const int w = static_cast<int>(std::lround(cssW * ratio));
@@ -88,6 +89,7 @@ void followPage(SDL_Window* window) {
     int now = 0, nowH = 0;
     SDL_GetWindowSize(window, &now, &nowH);
     if (now != w || nowH != h) SDL_SetWindowSize(window, w, h);
+    return ratio;
 }
 
 }  // namespace
@@ -143,6 +145,7 @@ struct WebWindow::Impl {
     std::uint64_t typing = 0;
     std::string boxText;
     std::vector<float> fieldBoxes;
+    double pixelsPerPagePixel = 0;  // from followPage()
 
     void takePageTyping(Engine& game) {
         char* text = nullptr;
@@ -173,13 +176,8 @@ struct WebWindow::Impl {
     }
     // The boxes of the fields a tap on reaches (none under an open pop-up), in page pixels.
     void tellFields(Engine& game) {
-        double cssW = 0, cssH = 0;
-        int pxW = 0, pxH = 0;
-        SDL_GetRendererOutputSize(renderer, &pxW, &pxH);
-        if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS ||
-            cssW < 1 || pxW < 1)
-            return;
-        const float toPage = static_cast<float>(cssW / pxW);
+        if (pixelsPerPagePixel <= 0) return;
+        const auto toPage = static_cast<float>(1 / pixelsPerPagePixel);
         std::vector<float> boxes;
         for (const sdl::UiTarget& t : targets) {
             if (t.kind != sdl::UiTarget::Kind::field) continue;
@@ -301,7 +299,7 @@ void WebWindow::frame() {
     Impl& w = *impl_;
     Engine& engine = *w.engine;
     const double now = emscripten_get_now();
-    followPage(w.window);
+    w.pixelsPerPagePixel = followPage(w.window);
     if (w.paused) return;  // the picture covers the canvas: its events wait for the game
     if (now < w.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !zorano_page_news())
         return;

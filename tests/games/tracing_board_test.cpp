@@ -18,6 +18,15 @@ namespace {
 
 using games::kBoardScale;
 
+// A font point of `letter` where the board shows it, in world units (the board at canvas 0,
+// -30; 108 canvas units a world unit).
+auto onTheBoard(const games::LetterStrokes& letter) {
+    const Vec2 c = games::strokesCentre(letter);
+    return [c](Vec2 f) {
+        return Vec2{(f.x - c.x) * kBoardScale / 108, (-30 + (f.y - c.y) * kBoardScale) / 108};
+    };
+}
+
 TEST(TracingBoard, ALetterWithManySlipsComesAgainAndEachResultIsKept) {
     Game game;
     game.prefs().setString("tracingLetter", "alef");
@@ -25,11 +34,7 @@ TEST(TracingBoard, ALetterWithManySlipsComesAgainAndEachResultIsKept) {
     game.advance(0.2);
     const games::LetterStrokes& alef = games::strokeTable().at({"ا", "isolated"});
     ASSERT_EQ(alef.strokes.size(), 1u);
-    const Vec2 c = games::strokesCentre(alef);
-    // A font point on the board (at canvas 0, -30; 108 canvas units a world unit).
-    auto world = [&](Vec2 f) {
-        return Vec2{(f.x - c.x) * kBoardScale / 108, (-30 + (f.y - c.y) * kBoardScale) / 108};
-    };
+    const auto world = onTheBoard(alef);
     auto write = [&] {
         const auto way = games::referencePath(alef.strokes[0], 20);
         game.down(world(way.front()));
@@ -84,10 +89,7 @@ TEST(TracingBoard, AGrowingLineChangesOnlyItsEndFromFrameToFrame) {
     game.loadScene("tracing");
     game.advance(0.2);
     const games::LetterStrokes& jim = games::strokeTable().at({"ج", "isolated"});
-    const Vec2 c = games::strokesCentre(jim);
-    auto world = [&](Vec2 f) {
-        return Vec2{(f.x - c.x) * kBoardScale / 108, (-30 + (f.y - c.y) * kBoardScale) / 108};
-    };
+    const auto world = onTheBoard(jim);
     const Ink& ink = game.get<Ink>("Canvas/board/track");
     auto discs = [&] {
         sdl::DrawList list;

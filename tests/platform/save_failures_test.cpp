@@ -37,6 +37,7 @@
 #include "shell/profiles.h"
 #include "shell/progress.h"
 #include "shell/save_notice.h"
+#include "tests/support/harness.h"
 
 namespace zorano {
 namespace {
@@ -418,10 +419,8 @@ TEST(AStoreHeldAtTheStart, KeepsTheStoredValuesOfKeysTheGameCouldNotRead) {
 // (and delete the keys) of the stored second child. Once the lock is gone, the new child comes
 // third and the second child keeps all it had.
 TEST(AStoreHeldAtTheStart, AddsNoChildUntilTheStoredChildrenAreKnown) {
-    std::string pattern = (fs::temp_directory_path() / "zorano-held-children-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
-    const fs::path file = preferencesFile(folder);
+    const testing::TempFolder folder;
+    const fs::path file = preferencesFile(folder.path());
     devlog::setSink([](LogLevel, std::string_view) {});
     const std::string secondsRecord = shell::letterKey(2, "be", shell::LetterForm::alone);
     {
@@ -461,7 +460,6 @@ TEST(AStoreHeldAtTheStart, AddsNoChildUntilTheStoredChildrenAreKnown) {
     EXPECT_EQ(onDisk.getInt(shell::Profiles::asideKey(2, "coins")), 9);
     EXPECT_EQ(onDisk.getString(secondsRecord), stored) << "the second child's letters stay";
     devlog::setSink({});
-    fs::remove_all(folder);
 }
 
 // Two games on one data folder, each saving its own keys and a shared one in turns as fast as

@@ -171,5 +171,18 @@ TEST(LogicalTexts, DrawTheSamePictureAsThePreShapedTextsTheyReplaced) {
     }
 }
 
+// The typed phone number stays ASCII and is drawn by its own font as the keypad's Persian
+// digits, whatever font the same digits would take in a text of the default font.
+TEST(LogicalTexts, ATypedPhoneNumberDrawsAsTheKeypadsPersianDigits) {
+    const json typed = {
+        {"type", "Text"}, {"text", "09121234567"}, {"font", "phone-digits"}, {"fontSize", 60}};
+    const json persian = {{"type", "Text"}, {"text", "۰۹۱۲۱۲۳۴۵۶۷"}, {"fontSize", 60}};
+    const json latin = {{"type", "Text"}, {"text", "09121234567"}, {"fontSize", 60}};
+    const Picture a = draw(typed), b = draw(persian), c = draw(latin);
+    EXPECT_GT(inked(a), 100);
+    EXPECT_EQ(differing(a, b), 0) << "the keypad's digits";
+    EXPECT_GT(differing(a, c), 100) << "not the Latin digits";
+}
+
 }  // namespace
 }  // namespace zorano
