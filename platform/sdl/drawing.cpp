@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/animator.h"
@@ -138,7 +139,7 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
     };
     std::vector<WorldSprite> sprites;
     std::vector<GameObject*> ui;
-    std::vector<const GameObject*> popups;  // the shown pop-ups, in scene order
+    std::vector<const Popup*> popups;  // the shown pop-ups, in scene order
     for (std::size_t i = 0; i < objects.size(); ++i) {
         GameObject* o = objects[i];
         if (!o->activeInHierarchy()) continue;
@@ -154,23 +155,24 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                                rig->sprite(), Color::white()});
         }
         if (isUi(*o)) ui.push_back(o);
-        if (const Popup* p = o->get<Popup>(); p && p->enabled()) popups.push_back(o);
+        if (const Popup* p = o->get<Popup>(); p && p->enabled()) popups.push_back(p);
     }
-    // A shown pop-up, and all it holds, is drawn over the rest of the canvas, as it takes the
-    // taps over it (several in their order: the parents' gate over the profile panel).
+    // A shown pop-up, with all it holds (its `also` objects too), is drawn over the rest of the
+    // canvas, as it takes the taps over it (several in their order: the parents' gate over the
+    // profile panel); its shade lies between the two. held[i]: 0 for ui[i] held by none, else
+    // 1 + the index of the last shown pop-up that holds it.
+    std::vector<int> held(ui.size(), 0);
     if (!popups.empty()) {
-        auto rank = [&](const GameObject* o) {  // 0, or 1, 2 ... for the nearest pop-up over it
-            for (; o; o = o->parent())
-                if (auto at = std::find(popups.begin(), popups.end(), o); at != popups.end())
-                    return static_cast<int>(at - popups.begin()) + 1;
-            return 0;
-        };
         std::vector<std::pair<int, GameObject*>> ranked;
         ranked.reserve(ui.size());
-        for (GameObject* o : ui) ranked.emplace_back(rank(o), o);
+        for (GameObject* o : ui) {
+            int rank = static_cast<int>(popups.size());
+            while (rank > 0 && !popups[static_cast<std::size_t>(rank - 1)]->holds(*o)) --rank;
+            ranked.emplace_back(rank, o);
+        }
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < ui.size(); ++i) ui[i] = ranked[i].second;
+        for (std::size_t i = 0; i < ui.size(); ++i) std::tie(held[i], ui[i]) = ranked[i];
     }
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const WorldSprite& a, const WorldSprite& b) {
@@ -218,7 +220,22 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
                          area.y + area.h / 2.0f - (r.y + r.height) * unit, r.width * unit,
                          r.height * unit};
     };
-    for (GameObject* o : ui) {
+    int shaded = 0;  // the pop-up whose shade was laid last (1 + its index)
+    for (std::size_t u = 0; u < ui.size(); ++u) {
+        GameObject* o = ui[u];
+        if (held[u] != shaded) {  // the first thing a pop-up holds: its shade under it
+            shaded = held[u];
+            const Popup& popup = *popups[static_cast<std::size_t>(shaded - 1)];
+            const float alpha = poses[&popup.object()].alpha;
+            if (const Color c = popup.shade(); c.a > 0 && alpha > 0) {
+                DrawItem dim{DrawItem::Kind::fill,       "",
+                             static_cast<float>(area.x), static_cast<float>(area.y),
+                             static_cast<float>(area.w), static_cast<float>(area.h)};
+                dim.r = byte(c.r), dim.g = byte(c.g), dim.b = byte(c.b);
+                dim.a = byte(c.a * alpha);
+                out.items.push_back(std::move(dim));
+            }
+        }
         const Pose& pose = poses[o];
         if (pose.alpha <= 0) continue;
         auto* image = o->get<Image>();
@@ -261,17 +278,6 @@ void Drawing::build(Engine& engine, GameArea area, const Overlay& overlay, DrawL
         }
         SDL_FRect box = boundedRect(canvasRect(r));
         const float shade = pressed ? 0.7f : 1.0f;
-
-        // A shown pop-up's shade, over all that was drawn before it.
-        if (const Popup* popup = o->get<Popup>(); popup && popup->shade().a > 0) {
-            const Color c = popup->shade();
-            DrawItem dim{DrawItem::Kind::fill,       "",
-                         static_cast<float>(area.x), static_cast<float>(area.y),
-                         static_cast<float>(area.w), static_cast<float>(area.h)};
-            dim.r = byte(c.r), dim.g = byte(c.g), dim.b = byte(c.b);
-            dim.a = byte(c.a * pose.alpha);
-            out.items.push_back(std::move(dim));
-        }
 
         if (video && video->isPlaying()) {
             SDL_FRect full =

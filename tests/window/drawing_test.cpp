@@ -145,9 +145,10 @@ TEST_F(DrawingTest, AnOpaqueFullScreenPosterHidesWhatIsUnderItAndWhatIsOverItSta
     }
 }
 
-// A shown pop-up is drawn over the rest of the canvas, even what comes after it in the scene;
-// with a shade it dims all that rest (the buttons it holds back), and not itself. One without
-// a shade, or hidden, dims nothing.
+// A shown pop-up is drawn over the rest of the canvas, even what comes after it in the scene,
+// and so is what it keeps elsewhere (its `also`, drawn over it when later in the scene); with
+// a shade it dims all the rest (the buttons it holds back), and not itself. One without a
+// shade, or hidden, dims nothing.
 TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
     writePicture(root_ / "sprites" / "under.png", 64, 64, {200, 40, 40, 255});
     writePicture(root_ / "sprites" / "box.png", 64, 64, {40, 40, 200, 255});
@@ -166,7 +167,9 @@ TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
              "components": [{"type": "Image", "sprite": "under", "size": [100, 100]}]},
             {"name": "after", "position": [-600, 300],
              "components": [{"type": "Image", "sprite": "under", "size": [100, 100]},
-                            {"type": "Button"}]}
+                            {"type": "Button"}]},
+            {"name": "kept", "position": [500, 120],
+             "components": [{"type": "Image", "sprite": "under", "size": [60, 60]}]}
           ]}]})";
     };
     struct Case {
@@ -176,9 +179,11 @@ TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
         bool dimmed;
     };
     const Case cases[] = {
-        {"a shaded pop-up shown", R"({"type": "Popup", "shade": [0, 0, 0, 0.5]})", true, true},
-        {"a pop-up without a shade", R"({"type": "Popup"})", true, false},
-        {"a shaded pop-up hidden", R"({"type": "Popup", "shade": [0, 0, 0, 0.5]})", false, false},
+        {"a shaded pop-up shown",
+         R"({"type": "Popup", "also": ["Canvas/kept"], "shade": [0, 0, 0, 0.5]})", true, true},
+        {"a pop-up without a shade", R"({"type": "Popup", "also": ["Canvas/kept"]})", true, false},
+        {"a shaded pop-up hidden",
+         R"({"type": "Popup", "also": ["Canvas/kept"], "shade": [0, 0, 0, 0.5]})", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +203,7 @@ TEST_F(DrawingTest, AShownPopupsShadeDimsWhatIsUnderItAndNotItself) {
         if (c.shown) {
             EXPECT_EQ(blue(boxX, 180), 200) << "the pop-up, over what comes later, not dimmed";
         }
+        EXPECT_EQ(red(boxX, 140), 200) << "what it keeps elsewhere, over it and not dimmed";
         SDL_FreeSurface(picture);
     }
 }
